@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# The real viewer on a private X server: its window appears titled "desert" with class
+# "Kestrane" at the screen's size, frames keep coming, and the close request ends the
+# process with status 0 within two seconds. Usage: viewer_window.sh [--wm] [ICON]
+# ICON: "missing" (no grip.ico), "garbage" (a grip.ico that is no image) or "none" (default).
+source "$(dirname "$0")/lib.sh"
+
+wm=""
+icon="none"
+for arg in "$@"; do
+    case "$arg" in
+        --wm) wm="--wm" ;;
+        missing | garbage | none) icon="$arg" ;;
+    esac
+done
+
+data="$E2E_TMP/data"
+mkdir -p "$data"
+if [ "$icon" = "garbage" ]; then
+    head -c 3000 /dev/urandom >"$data/grip.ico"
+fi
+
+e2e_start_display $wm
+e2e_start_viewer "$data"
+e2e_wait_window
+
+geometry=$(xwininfo -id "$VIEWER_WIN")
+width=$(awk '/Width:/ {print $2}' <<<"$geometry")
+height=$(awk '/Height:/ {print $2}' <<<"$geometry")
+[ "$width" = 1280 ] && [ "$height" = 1024 ] || e2e_fail "window is ${width}x${height}, not 1280x1024"
+xprop -id "$VIEWER_WIN" WM_CLASS | grep -q '"Kestrane"' || e2e_fail "window class is not Kestrane"
+
+# Frames keep coming: the process keeps a processor busy.
+before=$(e2e_cpu_ticks)
+sleep 1
+after=$(e2e_cpu_ticks)
+[ $((after - before)) -ge 30 ] || e2e_fail "viewer used only $((after - before)) ticks in 1 s"
+
+shot="$E2E_TMP/shot.png"
+e2e_screenshot "$shot"
+[ -s "$shot" ] || e2e_fail "empty screenshot"
+
+if [ -n "$wm" ]; then
+    wmctrl -c desert || e2e_fail "wmctrl could not close the window"
+else
+    e2e_close
+fi
+e2e_wait_exit 2
+[ "$VIEWER_STATUS" = 0 ] || e2e_fail "viewer ended with status $VIEWER_STATUS"
+echo "viewer window ok ($wm $icon)"
