@@ -21,7 +21,7 @@ struct PlatformDeviceContext {
 };
 
 struct PlatformWindow {
-    SDL_Window* sdl;          // null until the pixel format is set (or the window is shown)
+    SDL_Window* sdl;  // null until the pixel format is set (or the window is shown)
     WindowProcedure procedure;
     CursorHandle cursor;
     uint32_t style;
@@ -29,7 +29,7 @@ struct PlatformWindow {
     std::string title;
     int x, y, width, height;  // placement in screen coordinates
     bool alive;
-    int pixel_format;         // 0 until set
+    int pixel_format;  // 0 until set
     PlatformDeviceContext dc;
 };
 
@@ -111,7 +111,8 @@ void Placement(const PlatformWindow* window, SDL_Rect* rect) {
     *rect = SDL_Rect{window->x, window->y, window->width, window->height};
     if (window->style & WindowStyleMaximize) {
         SDL_Rect usable;
-        if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) *rect = usable;
+        if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0)
+            *rect = usable;
     }
 }
 
@@ -153,16 +154,26 @@ int VirtualKeyOf(SDL_Keycode key) {
     if (key >= SDLK_a && key <= SDLK_z) return 'A' + (key - SDLK_a);
     if (key >= SDLK_0 && key <= SDLK_9) return '0' + (key - SDLK_0);
     switch (key) {
-        case SDLK_LEFT: return VirtualKeyLeft;
-        case SDLK_RIGHT: return VirtualKeyRight;
-        case SDLK_UP: return VirtualKeyUp;
-        case SDLK_DOWN: return VirtualKeyDown;
-        case SDLK_SPACE: return 0x20;
-        case SDLK_RETURN: return 0x0D;
-        case SDLK_ESCAPE: return 0x1B;
-        case SDLK_BACKSPACE: return 0x08;
-        case SDLK_TAB: return 0x09;
-        default: return 0;
+        case SDLK_LEFT:
+            return VirtualKeyLeft;
+        case SDLK_RIGHT:
+            return VirtualKeyRight;
+        case SDLK_UP:
+            return VirtualKeyUp;
+        case SDLK_DOWN:
+            return VirtualKeyDown;
+        case SDLK_SPACE:
+            return 0x20;
+        case SDLK_RETURN:
+            return 0x0D;
+        case SDLK_ESCAPE:
+            return 0x1B;
+        case SDLK_BACKSPACE:
+            return 0x08;
+        case SDLK_TAB:
+            return 0x09;
+        default:
+            return 0;
     }
 }
 
@@ -173,16 +184,26 @@ SDL_Scancode ScancodeOf(int virtual_key) {
     if (virtual_key >= '0' && virtual_key <= '9')
         return SDL_GetScancodeFromKey(SDLK_0 + (virtual_key - '0'));
     switch (virtual_key) {
-        case VirtualKeyLeft: return SDL_SCANCODE_LEFT;
-        case VirtualKeyRight: return SDL_SCANCODE_RIGHT;
-        case VirtualKeyUp: return SDL_SCANCODE_UP;
-        case VirtualKeyDown: return SDL_SCANCODE_DOWN;
-        case 0x20: return SDL_SCANCODE_SPACE;
-        case 0x0D: return SDL_SCANCODE_RETURN;
-        case 0x1B: return SDL_SCANCODE_ESCAPE;
-        case 0x08: return SDL_SCANCODE_BACKSPACE;
-        case 0x09: return SDL_SCANCODE_TAB;
-        default: return SDL_SCANCODE_UNKNOWN;
+        case VirtualKeyLeft:
+            return SDL_SCANCODE_LEFT;
+        case VirtualKeyRight:
+            return SDL_SCANCODE_RIGHT;
+        case VirtualKeyUp:
+            return SDL_SCANCODE_UP;
+        case VirtualKeyDown:
+            return SDL_SCANCODE_DOWN;
+        case 0x20:
+            return SDL_SCANCODE_SPACE;
+        case 0x0D:
+            return SDL_SCANCODE_RETURN;
+        case 0x1B:
+            return SDL_SCANCODE_ESCAPE;
+        case 0x08:
+            return SDL_SCANCODE_BACKSPACE;
+        case 0x09:
+            return SDL_SCANCODE_TAB;
+        default:
+            return SDL_SCANCODE_UNKNOWN;
     }
 }
 
@@ -226,7 +247,8 @@ void PumpEvents() {
                 if (window == nullptr) break;
                 int x = event.motion.x, y = event.motion.y;
                 ToPixels(window, &x, &y);
-                Post(window, MessageMouseMove, ButtonBits(event.motion.state), PackCoordinates(x, y));
+                Post(window, MessageMouseMove, ButtonBits(event.motion.state),
+                     PackCoordinates(x, y));
                 break;
             }
             case SDL_KEYDOWN:
@@ -262,8 +284,8 @@ uint16_t PlatformRegisterClass(const PlatformWindowClass* window_class) {
 }
 
 WindowHandle PlatformCreateWindow(uint32_t, const char* class_name, const char* title,
-                                  uint32_t style, int x, int y, int width, int height,
-                                  WindowHandle, void*, InstanceHandle, void*) {
+                                  uint32_t style, int x, int y, int width, int height, WindowHandle,
+                                  void*, InstanceHandle, void*) {
     if (class_name == nullptr || !EnsureVideo()) return nullptr;
     auto found = Classes.find(class_name);
     if (found == Classes.end()) return nullptr;
@@ -363,7 +385,8 @@ int PlatformTranslateMessage(const PlatformMessageRecord* message) {
     int key = int(message->wparam);
     char c = 0;
     if (key >= 'A' && key <= 'Z') {
-        bool upper = ((SDL_GetModState() & KMOD_SHIFT) != 0) != ((SDL_GetModState() & KMOD_CAPS) != 0);
+        bool upper =
+            ((SDL_GetModState() & KMOD_SHIFT) != 0) != ((SDL_GetModState() & KMOD_CAPS) != 0);
         c = char(upper ? key : key - 'A' + 'a');
     } else if ((key >= '0' && key <= '9') || key == 0x20 || key == 0x0D || key == 0x1B ||
                key == 0x08 || key == 0x09) {
@@ -391,7 +414,8 @@ int PlatformChoosePixelFormat(DeviceContextHandle dc, const PixelFormatDescripto
     if ((request->flags & needed) != needed || request->pixel_type != PixelTypeRGBA) return 0;
     // The closest format: the requested depth if it exists, else the deepest there is.
     int first = 0;
-    while (first < CandidateCount - 1 && Candidates[first].depth_bits > request->depth_bits) ++first;
+    while (first < CandidateCount - 1 && Candidates[first].depth_bits > request->depth_bits)
+        ++first;
     for (int i = first; i < CandidateCount; ++i) {
         SetFormatAttributes(request, Candidates[i]);
         SDL_Window* probe = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
@@ -403,7 +427,8 @@ int PlatformChoosePixelFormat(DeviceContextHandle dc, const PixelFormatDescripto
     return 0;
 }
 
-int PlatformSetPixelFormat(DeviceContextHandle dc, int format, const PixelFormatDescriptor* request) {
+int PlatformSetPixelFormat(DeviceContextHandle dc, int format,
+                           const PixelFormatDescriptor* request) {
     if (dc == nullptr || !Alive(dc->window) || format < 1 || format > CandidateCount) return 0;
     PlatformWindow* window = dc->window;
     if (window->pixel_format != 0) return window->pixel_format == format;
@@ -462,7 +487,8 @@ int PlatformMessageBox(WindowHandle owner, const char* text, const char* caption
     const char* display = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     if ((display == nullptr || !*display) && (wayland == nullptr || !*wayland)) return 0;
-    uint32_t flags = (style & MessageBoxIconError) ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;
+    uint32_t flags =
+        (style & MessageBoxIconError) ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;
     SDL_Window* parent = Alive(owner) ? owner->sdl : nullptr;
     return SDL_ShowSimpleMessageBox(flags, safe_caption, safe_text, parent) == 0 ? 1 : 0;
 }

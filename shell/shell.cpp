@@ -13,16 +13,28 @@ const PixelFormatDescriptor PixelFormatRequest = {
     1,   // version
     PixelFormatDrawToWindow | PixelFormatSupportOpenGL | PixelFormatDoubleBuffer,
     PixelTypeRGBA,
-    16,                // colour bits
-    0, 0, 0, 0, 0, 0,  // red, green, blue bits and shifts
-    0, 0,              // no alpha
-    0, 0, 0, 0, 0,     // no accumulation buffer
-    32,                // depth bits
-    0,                 // stencil bits
-    0,                 // auxiliary buffers
+    16,  // colour bits
+    0,
+    0,
+    0,
+    0,
+    0,
+    0,  // red, green, blue bits and shifts
+    0,
+    0,  // no alpha
+    0,
+    0,
+    0,
+    0,
+    0,   // no accumulation buffer
+    32,  // depth bits
+    0,   // stencil bits
+    0,   // auxiliary buffers
     LayerMainPlane,
-    0,        // reserved
-    0, 0, 0,  // layer, visible and damage masks
+    0,  // reserved
+    0,
+    0,
+    0,  // layer, visible and damage masks
 };
 
 namespace {
@@ -40,8 +52,7 @@ RenderContextHandle CreateRenderContext() {
     return nullptr;
 }
 
-MessageResult WindowProc(WindowHandle window, uint32_t message, uintptr_t wparam,
-                         intptr_t lparam) {
+MessageResult WindowProc(WindowHandle window, uint32_t message, uintptr_t wparam, intptr_t lparam) {
     switch (message) {
         case MessageCreate:
             MainDC = PlatformGetDC(window);

@@ -26,8 +26,7 @@ int WinMain(InstanceHandle instance, InstanceHandle previous_instance, char* com
             int show_command);
 
 // The main window's procedure: 1 for every message it handles, else the default result.
-MessageResult WindowProc(WindowHandle window, uint32_t message, uintptr_t wparam,
-                         intptr_t lparam);
+MessageResult WindowProc(WindowHandle window, uint32_t message, uintptr_t wparam, intptr_t lparam);
 
 // Gives MainDC the requested pixel format and makes a new GL context current on it. Returns
 // the context, or null on any failure (leaving no context behind).

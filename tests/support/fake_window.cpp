@@ -29,6 +29,7 @@ int16_t KeyState[256];
 std::vector<int> KeyQueries;
 std::function<void(int)> OnPeek;
 int PeekLimit = 100000;
+MessageResult DefResult = 0;
 
 namespace {
 std::map<std::string, PlatformWindowClass> Classes;
@@ -67,6 +68,7 @@ void Reset() {
     KeyQueries.clear();
     OnPeek = nullptr;
     PeekLimit = 100000;
+    DefResult = 0;
     Classes.clear();
     for (auto& w : Windows) w->alive = false;  // handles stay valid, windows are gone
     Queue_.clear();
@@ -167,7 +169,7 @@ MessageResult PlatformDefWindowProc(WindowHandle window, uint32_t message, uintp
                                     intptr_t lparam) {
     Record("PlatformDefWindowProc", {AsInt(window), intptr_t(message), intptr_t(wparam), lparam});
     if (message == MessageClose) PlatformDestroyWindow(window);
-    return 0;
+    return DefResult;
 }
 
 void PlatformPostQuitMessage(int exit_code) {
@@ -203,9 +205,8 @@ int PlatformTranslateMessage(const PlatformMessageRecord* message) {
 }
 
 MessageResult PlatformDispatchMessage(const PlatformMessageRecord* message) {
-    Record("PlatformDispatchMessage",
-           {AsInt(message->window), intptr_t(message->message), intptr_t(message->wparam),
-            message->lparam});
+    Record("PlatformDispatchMessage", {AsInt(message->window), intptr_t(message->message),
+                                       intptr_t(message->wparam), message->lparam});
     if (!Alive(message->window)) return 0;
     return message->window->procedure(message->window, message->message, message->wparam,
                                       message->lparam);
@@ -216,7 +217,8 @@ DeviceContextHandle PlatformGetDC(WindowHandle window) {
     if (!Alive(window) || Fails("PlatformGetDC")) return nullptr;
     for (const auto& dc : DeviceContexts)
         if (dc->window == window) return dc.get();
-    DeviceContexts.push_back(std::make_unique<PlatformDeviceContext>(PlatformDeviceContext{window}));
+    DeviceContexts.push_back(
+        std::make_unique<PlatformDeviceContext>(PlatformDeviceContext{window}));
     return DeviceContexts.back().get();
 }
 
@@ -224,13 +226,13 @@ int PlatformChoosePixelFormat(DeviceContextHandle dc, const PixelFormatDescripto
     Record("PlatformChoosePixelFormat",
            {AsInt(dc), request->size, request->version, intptr_t(request->flags),
             request->pixel_type, request->color_bits, request->alpha_bits, request->accum_bits,
-            request->depth_bits, request->stencil_bits, request->aux_buffers,
-            request->layer_type});
+            request->depth_bits, request->stencil_bits, request->aux_buffers, request->layer_type});
     if (Fails("PlatformChoosePixelFormat")) return 0;
     return 7;
 }
 
-int PlatformSetPixelFormat(DeviceContextHandle dc, int format, const PixelFormatDescriptor* request) {
+int PlatformSetPixelFormat(DeviceContextHandle dc, int format,
+                           const PixelFormatDescriptor* request) {
     Record("PlatformSetPixelFormat", {AsInt(dc), format, AsInt(request)});
     return Fails("PlatformSetPixelFormat") ? 0 : 1;
 }

@@ -15,9 +15,9 @@
 namespace fake_window {
 
 struct Call {
-    std::string name;           // the platform function, e.g. "PlatformCreateWindow"
-    std::vector<intptr_t> args; // its integer arguments (handles as integers)
-    std::string text;           // string arguments joined by '|'
+    std::string name;            // the platform function, e.g. "PlatformCreateWindow"
+    std::vector<intptr_t> args;  // its integer arguments (handles as integers)
+    std::string text;            // string arguments joined by '|'
 };
 
 // Every platform call since Reset, in order.
@@ -31,6 +31,8 @@ extern std::vector<int> KeyQueries;
 // Run at the start of every peek with the number of peeks so far (from 1); it may queue
 // messages with Queue, change key state or destroy the window.
 extern std::function<void(int peek)> OnPeek;
+// What PlatformDefWindowProc returns.
+extern MessageResult DefResult;
 // Peeks after which the fake gives up and aborts the test (a loop that never ends).
 extern int PeekLimit;
 

@@ -72,30 +72,66 @@ std::string DescribeGlCalls(const std::vector<GlCall>& calls) {
 
 extern "C" {
 
-void glBegin(GLenum mode) { Record("glBegin", {double(mode)}); }
-void glEnd(void) { Record("glEnd", {}); }
-void glVertex3f(GLfloat x, GLfloat y, GLfloat z) { Record("glVertex3f", {x, y, z}); }
-void glVertex3d(GLdouble x, GLdouble y, GLdouble z) { Record("glVertex3d", {x, y, z}); }
-void glNormal3f(GLfloat x, GLfloat y, GLfloat z) { Record("glNormal3f", {x, y, z}); }
-void glNormal3d(GLdouble x, GLdouble y, GLdouble z) { Record("glNormal3d", {x, y, z}); }
-void glTexCoord2f(GLfloat s, GLfloat t) { Record("glTexCoord2f", {s, t}); }
-void glTexCoord2d(GLdouble s, GLdouble t) { Record("glTexCoord2d", {s, t}); }
-void glColor3f(GLfloat r, GLfloat g, GLfloat b) { Record("glColor3f", {r, g, b}); }
+void glBegin(GLenum mode) {
+    Record("glBegin", {double(mode)});
+}
+void glEnd(void) {
+    Record("glEnd", {});
+}
+void glVertex3f(GLfloat x, GLfloat y, GLfloat z) {
+    Record("glVertex3f", {x, y, z});
+}
+void glVertex3d(GLdouble x, GLdouble y, GLdouble z) {
+    Record("glVertex3d", {x, y, z});
+}
+void glNormal3f(GLfloat x, GLfloat y, GLfloat z) {
+    Record("glNormal3f", {x, y, z});
+}
+void glNormal3d(GLdouble x, GLdouble y, GLdouble z) {
+    Record("glNormal3d", {x, y, z});
+}
+void glTexCoord2f(GLfloat s, GLfloat t) {
+    Record("glTexCoord2f", {s, t});
+}
+void glTexCoord2d(GLdouble s, GLdouble t) {
+    Record("glTexCoord2d", {s, t});
+}
+void glColor3f(GLfloat r, GLfloat g, GLfloat b) {
+    Record("glColor3f", {r, g, b});
+}
 void glBindTexture(GLenum target, GLuint texture) {
     Record("glBindTexture", {double(target), double(texture)});
 }
-void glPushMatrix(void) { Record("glPushMatrix", {}); }
-void glPopMatrix(void) { Record("glPopMatrix", {}); }
-void glLoadIdentity(void) { Record("glLoadIdentity", {}); }
+void glPushMatrix(void) {
+    Record("glPushMatrix", {});
+}
+void glPopMatrix(void) {
+    Record("glPopMatrix", {});
+}
+void glLoadIdentity(void) {
+    Record("glLoadIdentity", {});
+}
 void glRotatef(GLfloat angle, GLfloat x, GLfloat y, GLfloat z) {
     Record("glRotatef", {angle, x, y, z});
 }
-void glTranslatef(GLfloat x, GLfloat y, GLfloat z) { Record("glTranslatef", {x, y, z}); }
-void glScalef(GLfloat x, GLfloat y, GLfloat z) { Record("glScalef", {x, y, z}); }
-void glEnable(GLenum cap) { Record("glEnable", {double(cap)}); }
-void glDisable(GLenum cap) { Record("glDisable", {double(cap)}); }
-void glFogi(GLenum pname, GLint param) { Record("glFogi", {double(pname), double(param)}); }
-void glFogf(GLenum pname, GLfloat param) { Record("glFogf", {double(pname), param}); }
+void glTranslatef(GLfloat x, GLfloat y, GLfloat z) {
+    Record("glTranslatef", {x, y, z});
+}
+void glScalef(GLfloat x, GLfloat y, GLfloat z) {
+    Record("glScalef", {x, y, z});
+}
+void glEnable(GLenum cap) {
+    Record("glEnable", {double(cap)});
+}
+void glDisable(GLenum cap) {
+    Record("glDisable", {double(cap)});
+}
+void glFogi(GLenum pname, GLint param) {
+    Record("glFogi", {double(pname), double(param)});
+}
+void glFogf(GLenum pname, GLfloat param) {
+    Record("glFogf", {double(pname), param});
+}
 void glFogfv(GLenum pname, const GLfloat* params) {
     RecordVector("glFogfv", {double(pname)}, params, LightParamCount(pname));
 }
@@ -116,7 +152,9 @@ void glMaterialiv(GLenum face, GLenum pname, const GLint* params) {
 void glColorMaterial(GLenum face, GLenum mode) {
     Record("glColorMaterial", {double(face), double(mode)});
 }
-void glMatrixMode(GLenum mode) { Record("glMatrixMode", {double(mode)}); }
+void glMatrixMode(GLenum mode) {
+    Record("glMatrixMode", {double(mode)});
+}
 void glFrustum(GLdouble l, GLdouble r, GLdouble b, GLdouble t, GLdouble n, GLdouble f) {
     Record("glFrustum", {l, r, b, t, n, f});
 }
@@ -126,11 +164,17 @@ void glViewport(GLint x, GLint y, GLsizei w, GLsizei h) {
 void glClearColor(GLclampf r, GLclampf g, GLclampf b, GLclampf a) {
     Record("glClearColor", {r, g, b, a});
 }
-void glClear(GLbitfield mask) { Record("glClear", {double(mask)}); }
-void glFlush(void) { Record("glFlush", {}); }
-void glFrontFace(GLenum mode) { Record("glFrontFace", {double(mode)}); }
-void glTexImage2D(GLenum target, GLint level, GLint internal_format, GLsizei width,
-                  GLsizei height, GLint border, GLenum format, GLenum type, const void* pixels) {
+void glClear(GLbitfield mask) {
+    Record("glClear", {double(mask)});
+}
+void glFlush(void) {
+    Record("glFlush", {});
+}
+void glFrontFace(GLenum mode) {
+    Record("glFrontFace", {double(mode)});
+}
+void glTexImage2D(GLenum target, GLint level, GLint internal_format, GLsizei width, GLsizei height,
+                  GLint border, GLenum format, GLenum type, const void* pixels) {
     GlCall call{"glTexImage2D",
                 {double(target), double(level), double(internal_format), double(width),
                  double(height), double(border), double(format), double(type)},
@@ -148,11 +192,9 @@ void glTexParameterf(GLenum target, GLenum pname, GLfloat param) {
 void glTexParameteri(GLenum target, GLenum pname, GLint param) {
     Record("glTexParameteri", {double(target), double(pname), double(param)});
 }
-void gluLookAt(GLdouble eye_x, GLdouble eye_y, GLdouble eye_z, GLdouble center_x,
-               GLdouble center_y, GLdouble center_z, GLdouble up_x, GLdouble up_y,
-               GLdouble up_z) {
-    Record("gluLookAt",
-           {eye_x, eye_y, eye_z, center_x, center_y, center_z, up_x, up_y, up_z});
+void gluLookAt(GLdouble eye_x, GLdouble eye_y, GLdouble eye_z, GLdouble center_x, GLdouble center_y,
+               GLdouble center_z, GLdouble up_x, GLdouble up_y, GLdouble up_z) {
+    Record("gluLookAt", {eye_x, eye_y, eye_z, center_x, center_y, center_z, up_x, up_y, up_z});
 }
 
 }  // extern "C"

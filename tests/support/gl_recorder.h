@@ -7,10 +7,10 @@
 #include <vector>
 
 struct GlCall {
-    std::string name;          // the entry point, e.g. "glVertex3f"
-    std::vector<double> args;  // scalar arguments in order (floats widen exactly); vector
-                               // arguments (the "fv"/"iv" forms) are spread out after the enums
-    std::vector<uint8_t> data; // pixel data handed to glTexImage2D
+    std::string name;           // the entry point, e.g. "glVertex3f"
+    std::vector<double> args;   // scalar arguments in order (floats widen exactly); vector
+                                // arguments (the "fv"/"iv" forms) are spread out after the enums
+    std::vector<uint8_t> data;  // pixel data handed to glTexImage2D
 };
 
 // Every call recorded since the last ClearGlCalls.

@@ -15,8 +15,8 @@ bool MakeRealGlContext(int width, int height) {
     if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    Window = SDL_CreateWindow("desert-test", 0, 0, width, height,
-                              SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    Window =
+        SDL_CreateWindow("desert-test", 0, 0, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (Window == nullptr) return false;
     Context = SDL_GL_CreateContext(Window);
     if (Context == nullptr) {
