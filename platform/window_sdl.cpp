@@ -71,6 +71,15 @@ bool EnsureVideo() {
         VideoFailed = true;
         return false;
     }
+    // SDL falls back to drivers that draw nowhere when no display exists; a window there
+    // could never be seen or closed, so they count as no window system.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver == nullptr || std::strcmp(driver, "offscreen") == 0 ||
+        std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "evdev") == 0) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        VideoFailed = true;
+        return false;
+    }
     VideoReady = true;
     return true;
 }

@@ -151,6 +151,22 @@ TEST_F(SdlPlatform, KeyDownIsTranslatedIntoACharacter) {
     }));
 }
 
+TEST_F(SdlPlatform, SizeChangesArriveAsTheSizeMessageAndLeaveTheViewport) {
+    std::string id = WindowId();
+    ASSERT_FALSE(id.empty());
+    GLint before[4] = {};
+    glGetIntegerv(GL_VIEWPORT, before);
+    ASSERT_EQ(Shell("xdotool windowsize " + id + " 640 480"), 0);
+    EXPECT_TRUE(PumpUntil([] {
+        for (const auto& m : Seen)
+            if (m.message == MessageSize && m.lparam == ((480 << 16) | 640)) return true;
+        return false;
+    }));
+    GLint after[4] = {};
+    glGetIntegerv(GL_VIEWPORT, after);
+    EXPECT_EQ(std::vector<GLint>(after, after + 4), std::vector<GLint>(before, before + 4));
+}
+
 TEST_F(SdlPlatform, CloseRequestArrivesAsTheCloseMessageAndEndsTheWindow) {
     const char* close_tool = X_CLOSE_BIN;  // sends the window manager's close request
     std::string id = WindowId();
