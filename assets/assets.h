@@ -11,8 +11,8 @@ static_assert(sizeof(Vec3) == 12, "Vec3 is three packed floats");
 
 // --- Texture images ---------------------------------------------------------------------------
 
-constexpr int TextureSide = 128;                                   // pixels per row and column
-constexpr int TextureBytes = TextureSide * TextureSide * 3;        // 49,152 bytes taken per file
+constexpr int TextureSide = 128;                             // pixels per row and column
+constexpr int TextureBytes = TextureSide * TextureSide * 3;  // 49,152 bytes taken per file
 
 // One texture load of the start-up sequence.
 struct TextureLoad {
@@ -21,12 +21,14 @@ struct TextureLoad {
 };
 // The eight loads, in start-up order: the arm's three, the terrain's one, the character's four.
 inline constexpr TextureLoad TextureLoads[8] = {
-    {"skin.tga", 31},    {"blan.tga", 32},    {"arm.tga", 33},  {"briques.tga", 0},
-    {"gilet.tga", 22},   {"blanc.tga", 23},   {"skin.tga", 24}, {"blan.tga", 25},
+    {"skin.tga", 31},  {"blan.tga", 32},  {"arm.tga", 33},  {"briques.tga", 0},
+    {"gilet.tga", 22}, {"blanc.tga", 23}, {"skin.tga", 24}, {"blan.tga", 25},
 };
 
-// Reads the first 49,152 bytes of the file as 128x128 BGR pixels into the named texture
-// object, with nearest filtering and repeat wrapping, and enables 2D texturing.
+// Reads the first 49,152 bytes of the file (opened read-only) as 128x128 BGR pixels into the
+// named texture object, with nearest filtering and repeat wrapping, and enables 2D texturing;
+// leaves that texture bound. Bytes a short or missing file lacks are zero, so the texture
+// always gets an image. Needs a current GL context.
 void LoadTexture(const char* file_name, uint32_t texture_name);
 
 // --- Static meshes --------------------------------------------------------------------------
@@ -55,6 +57,12 @@ struct StaticMesh {
 extern StaticMesh ArmMesh;
 extern StaticMesh TerrainMesh;
 
+// The mesh and character readers take every float as 4 little-endian bytes, one read each;
+// entries a short file does not reach (a float cut by the end included) keep what they held,
+// zero at start.
+// A file that cannot be opened is read as empty and named on standard error, one line with
+// the working directory; nothing else is ever reported.
+
 // Reads "arm.3d" and "armn.3d" (7,020 records each), then loads textures 31, 32, 33.
 void LoadArmMeshes();
 // Reads "terre.3d" and "terren.3d" (45,564 records each), then loads texture 0.
@@ -63,7 +71,7 @@ void LoadTerrainMeshes();
 // --- Animated character ---------------------------------------------------------------------
 
 constexpr int AnimationCount = 2;
-constexpr int KeyFrameCapacity = 4;       // key frames per animation
+constexpr int KeyFrameCapacity = 4;  // key frames per animation
 constexpr int PartCount = 16;
 constexpr int PartVertexCapacity = 1000;  // vertices per part
 constexpr int CharacterRecordBytes = 24;  // normal x, y, z then position x, y, z
@@ -72,7 +80,7 @@ inline constexpr const char* CharacterFile = "anim.3d";
 // Key frames stored in the file for animation 0 (the rest pose) and animation 1.
 inline constexpr int32_t KeyFramesPerAnimation[AnimationCount] = {1, 4};
 // Triangles of each part (three vertices each, no sharing).
-inline constexpr int32_t PartTriangleCount[PartCount] = {72, 72, 72,  72,  72, 72, 72,  32,
+inline constexpr int32_t PartTriangleCount[PartCount] = {72,  72,  72, 72, 72,  72, 72,  32,
                                                          192, 228, 72, 72, 228, 72, 120, 42};
 // The texture bound for each part: 22 "gilet.tga", 23 "blanc.tga", 25 "blan.tga".
 inline constexpr int32_t PartTexture[PartCount] = {23, 22, 23, 23, 22, 23, 23, 25,

@@ -39,6 +39,8 @@ FILE* PlatformOpenFile(const char* file_name, const char* mode) {
     std::string best;
     bool found = false;
     while (dirent* entry = readdir(dir)) {
+        // The exact name already failed (a dangling link, say): only other spellings count.
+        if (std::strcmp(entry->d_name, base.c_str()) == 0) continue;
         if (!SameIgnoringCase(entry->d_name, base.c_str())) continue;
         if (!found || std::strcmp(entry->d_name, best.c_str()) < 0) best = entry->d_name;
         found = true;

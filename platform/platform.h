@@ -54,18 +54,18 @@ enum PlatformVirtualKey : int {
 };
 
 // Bits of the key state word.
-constexpr int16_t KeyStateHeld = int16_t(0x8000);     // the key is down now
-constexpr int16_t KeyStatePressedSince = 0x0001;      // went down since the last query
+constexpr int16_t KeyStateHeld = int16_t(0x8000);  // the key is down now
+constexpr int16_t KeyStatePressedSince = 0x0001;   // went down since the last query
 
 // Window class style and window style bits the program uses.
-constexpr uint32_t ClassStyleOwnDC = 0x0020;          // one device context per window, kept
-constexpr uint32_t WindowStylePopup = 0x80000000u;    // no frame, no caption
+constexpr uint32_t ClassStyleOwnDC = 0x0020;        // one device context per window, kept
+constexpr uint32_t WindowStylePopup = 0x80000000u;  // no frame, no caption
 constexpr uint32_t WindowStyleClipChildren = 0x02000000u;
 constexpr uint32_t WindowStyleClipSiblings = 0x04000000u;
-constexpr uint32_t WindowStyleMaximize = 0x01000000u; // covers the usable area of the display
+constexpr uint32_t WindowStyleMaximize = 0x01000000u;  // covers the usable area of the display
 constexpr uint32_t WindowStyleVisible = 0x10000000u;
 
-constexpr int ShowDefault = 10;         // show command: as the window was created
+constexpr int ShowDefault = 10;  // show command: as the window was created
 constexpr uint32_t MessageBoxIconError = 0x10;
 
 using MessageResult = intptr_t;
@@ -74,16 +74,16 @@ using WindowProcedure = MessageResult (*)(WindowHandle window, uint32_t message,
 
 // What a window class is registered with.
 struct PlatformWindowClass {
-    uint32_t style;               // class style bits
-    WindowProcedure procedure;    // receives every message of the class's windows
-    int class_extra;              // extra class bytes (unused, kept 0)
-    int window_extra;             // extra window bytes (unused, kept 0)
-    InstanceHandle instance;      // the registering instance
-    void* icon;                   // none
-    CursorHandle cursor;          // pointer image over the windows, null for the default
-    void* background;             // none: the program clears every frame itself
-    const char* menu_name;        // none
-    const char* class_name;       // looked up by PlatformCreateWindow
+    uint32_t style;             // class style bits
+    WindowProcedure procedure;  // receives every message of the class's windows
+    int class_extra;            // extra class bytes (unused, kept 0)
+    int window_extra;           // extra window bytes (unused, kept 0)
+    InstanceHandle instance;    // the registering instance
+    void* icon;                 // none
+    CursorHandle cursor;        // pointer image over the windows, null for the default
+    void* background;           // none: the program clears every frame itself
+    const char* menu_name;      // none
+    const char* class_name;     // looked up by PlatformCreateWindow
 };
 
 // One message taken from the queue.
@@ -158,7 +158,8 @@ DeviceContextHandle PlatformGetDC(WindowHandle window);
 // The 1-based index of the available pixel format closest to the request, or 0.
 int PlatformChoosePixelFormat(DeviceContextHandle dc, const PixelFormatDescriptor* request);
 // Gives the window that pixel format for good; non-zero on success.
-int PlatformSetPixelFormat(DeviceContextHandle dc, int format, const PixelFormatDescriptor* request);
+int PlatformSetPixelFormat(DeviceContextHandle dc, int format,
+                           const PixelFormatDescriptor* request);
 // A new OpenGL rendering context for the device context's pixel format, or null.
 RenderContextHandle PlatformCreateContext(DeviceContextHandle dc);
 // Makes the context current on the calling thread; non-zero on success. The viewport takes
@@ -198,6 +199,7 @@ constexpr uint32_t SoundBufferControlVolume = 0x00000080;
 constexpr uint32_t SoundBufferGetCurrentPosition2 = 0x00010000;
 constexpr uint32_t SoundPlayLooping = 0x00000001;
 constexpr uint32_t SoundStatusPlaying = 0x00000001;
+constexpr uint32_t SoundStatusLooping = 0x00000004;
 constexpr uint32_t SoundLockFromWriteCursor = 0x00000001;
 constexpr uint32_t SoundBufferMinBytes = 4;
 constexpr uint32_t SoundBufferMaxBytes = 0x0FFFFFFF;
@@ -213,12 +215,16 @@ struct WaveFormat {
     uint16_t extra_size;
 };
 
-// What a buffer is created with (the five-field, 20-byte form).
+// The value of SoundBufferDescription::size: the five-field form, 20 bytes where pointers
+// have 32 bits (the record is larger here, the value stays the same).
+constexpr uint32_t SoundBufferDescriptionSize = 20;
+
+// What a buffer is created with (the five-field form).
 struct SoundBufferDescription {
-    uint32_t size;          // 20
-    uint32_t flags;         // SoundBuffer* bits
-    uint32_t buffer_bytes;  // 0 for the primary buffer
-    uint32_t reserved;      // 0
+    uint32_t size;             // SoundBufferDescriptionSize
+    uint32_t flags;            // SoundBuffer* bits
+    uint32_t buffer_bytes;     // 0 for the primary buffer
+    uint32_t reserved;         // 0
     const WaveFormat* format;  // null for the primary buffer
 };
 
@@ -233,7 +239,7 @@ SoundResult PlatformSoundCreateBuffer(SoundDeviceHandle device,
                                       const SoundBufferDescription* description,
                                       SoundBufferHandle* buffer, void* outer);
 SoundResult PlatformSoundSetFormat(SoundBufferHandle buffer, const WaveFormat* format);
-// Stores SoundStatusPlaying while the buffer sounds.
+// Stores SoundStatusPlaying while the buffer sounds (with SoundStatusLooping when it loops).
 SoundResult PlatformSoundGetStatus(SoundBufferHandle buffer, uint32_t* status);
 // Starts the buffer from its position (looping with SoundPlayLooping); a buffer that is
 // already playing goes on.
@@ -241,12 +247,17 @@ SoundResult PlatformSoundPlay(SoundBufferHandle buffer, uint32_t reserved, uint3
                               uint32_t flags);
 // Stops the buffer where it is.
 SoundResult PlatformSoundStop(SoundBufferHandle buffer);
-// Moves the play position; 0 rewinds.
+// Moves the play position (bytes from the start, below the buffer's size); 0 rewinds.
 SoundResult PlatformSoundSetCurrentPosition(SoundBufferHandle buffer, uint32_t position);
-// Hands out the buffer's memory for writing as two regions that together cover `bytes`.
+// Stores the play position and the write position, in bytes from the buffer's start.
+SoundResult PlatformSoundGetCurrentPosition(SoundBufferHandle buffer, uint32_t* play,
+                                            uint32_t* write);
+// Hands out the buffer's memory for writing as two regions that together cover `bytes`
+// (region 2 may be empty), from `offset` on, wrapping to the start; with
+// SoundLockFromWriteCursor from the write position instead. Unlock before the next lock.
 SoundResult PlatformSoundLock(SoundBufferHandle buffer, uint32_t offset, uint32_t bytes,
-                              void** region1, uint32_t* length1, void** region2,
-                              uint32_t* length2, uint32_t flags);
+                              void** region1, uint32_t* length1, void** region2, uint32_t* length2,
+                              uint32_t flags);
 // Makes what was written into the locked regions the buffer's content.
 SoundResult PlatformSoundUnlock(SoundBufferHandle buffer, void* region1, uint32_t length1,
                                 void* region2, uint32_t length2);
