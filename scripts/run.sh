@@ -27,6 +27,9 @@ xvfb=$!
 trap 'kill $xvfb 2>/dev/null || true' EXIT
 for _ in $(seq 100); do [ -s "$log" ] && break; sleep 0.05; done
 export DISPLAY=":$(head -n1 "$log")"
+# The pointer sets the heading and the look height: put it where the view is level and
+# looks along the starting direction, as if the user had left it there.
+xdotool mousemove 321 150
 
 (cd sample && exec ../build/desert) &
 viewer=$!
