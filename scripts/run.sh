@@ -27,9 +27,6 @@ xvfb=$!
 trap 'kill $xvfb 2>/dev/null || true' EXIT
 for _ in $(seq 100); do [ -s "$log" ] && break; sleep 0.05; done
 export DISPLAY=":$(head -n1 "$log")"
-# The pointer sets the heading and the look height: put it where the view is level and
-# looks along the starting direction, as if the user had left it there.
-xdotool mousemove 321 150
 
 (cd sample && exec ../build/desert) &
 viewer=$!
@@ -40,6 +37,9 @@ for _ in $(seq 200); do
     sleep 0.05
 done
 [ -n "$window" ] || { echo "the viewer's window did not appear" >&2; exit 1; }
+# The pointer sets the heading and the look height: move it to where the view is level and
+# looks along the starting direction.
+xdotool mousemove 321 150
 sleep 4
 /usr/bin/import -window root screenshots/desert.png
 build/tests/x_close "$window"   # the window manager's close request
