@@ -102,7 +102,7 @@ TEST_F(Scene, FrameClearsPollsDrawsFlushesAndSwaps) {
 }
 
 TEST_F(Scene, FogKeyIssuesTheFogSettingsInOrder) {
-    fake_window::KeyState['Z'] = KeyStateHeld;
+    fake_window::KeyState[int('Z')] = KeyStateHeld;
     PollControls();
     EXPECT_EQ(Describe(GlCalls(), 99), (std::vector<std::string>{
                                            "glEnable(2912)",
@@ -132,11 +132,11 @@ TEST_F(Scene, KeyTransformsUseTheirFixedArguments) {
 }
 
 TEST_F(Scene, OnlyTheHeldBitCounts) {
-    fake_window::KeyState['C'] = KeyStatePressedSince;  // pressed and released since last time
+    fake_window::KeyState[int('C')] = KeyStatePressedSince;  // pressed and released since last time
     fake_window::KeyState[0x25] = int16_t(0x7FFF);      // every bit but the held one
     PollControls();
     EXPECT_EQ(Camera.yaw, 0.0);
-    fake_window::KeyState['C'] = int16_t(0x8001);
+    fake_window::KeyState[int('C')] = int16_t(0x8001);
     PollControls();
     EXPECT_EQ(Camera.yaw, 0.5);
 }

@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# The real viewer with the sample data set on a private X server: the first picture shows the
+# scene (not one flat colour), pictures a few frames apart differ (the character's animation
+# and the arm's sway run on their own), and a rotation key held and released leaves the
+# picture turned for good. Needs DESERT_BIN, X_CLOSE_BIN and SAMPLE_DATA_BIN.
+# With DESERT_E2E_SHOTS naming a folder, the screenshots are kept there for a look.
+source "$(dirname "$0")/../e2e/lib.sh"
+
+shots="${DESERT_E2E_SHOTS:-$E2E_TMP/shots}"
+mkdir -p "$shots"
+data="$E2E_TMP/data"
+"$SAMPLE_DATA_BIN" "$data" >/dev/null || e2e_fail "the sample data set could not be made"
+
+# Pixels that differ between two pictures, in a region (WxH+X+Y) or the whole screen.
+differing_pixels() {
+    local a="$1" b="$2" region="${3:-}"
+    if [ -n "$region" ]; then
+        /usr/bin/convert "$a" -crop "$region" +repage "$E2E_TMP/crop_a.png"
+        /usr/bin/convert "$b" -crop "$region" +repage "$E2E_TMP/crop_b.png"
+        a="$E2E_TMP/crop_a.png"
+        b="$E2E_TMP/crop_b.png"
+    fi
+    # compare writes the count to standard error and exits 1 when the pictures differ.
+    /usr/bin/compare -metric AE "$a" "$b" null: 2>&1 | cut -d' ' -f1
+}
+
+e2e_start_display
+e2e_start_viewer "$data" ALSOFT_DRIVERS=null
+e2e_wait_window
+sleep 1
+
+# The start view, before the pointer ever moves: a picture with many colours.
+e2e_screenshot "$shots/start.png"
+colours=$(e2e_colour_count "$shots/start.png")
+[ "$colours" -ge 200 ] || e2e_fail "the start picture has only $colours colours"
+
+# A few frames later the character and the arm have moved.
+sleep 0.2
+e2e_screenshot "$shots/start_later.png"
+moved=$(differing_pixels "$shots/start.png" "$shots/start_later.png")
+[ "$moved" -gt 100 ] || e2e_fail "only $moved pixels changed between two frames"
+
+# Give the pointer a known place: at (640, 150) the view is level (look height 0). Any key
+# or pointer event may hand the viewer the pointer's position, so it is set before any key.
+xdotool mousemove 640 150
+sleep 0.5
+e2e_screenshot "$shots/level.png"
+sleep 0.2
+e2e_screenshot "$shots/level_later.png"
+
+# The lower left of the level view is bare ground, which neither the animation nor the sway
+# reaches: it stays put from frame to frame until a key transform turns the picture.
+ground="360x260+0+740"
+still=$(differing_pixels "$shots/level.png" "$shots/level_later.png" "$ground")
+[ "$still" = 0 ] || e2e_fail "the bare ground changed by itself ($still pixels)"
+ground_colours=$(/usr/bin/convert "$shots/level.png" -crop "$ground" +repage -format %k info:)
+[ "$ground_colours" -ge 50 ] || e2e_fail "the probed ground is not textured ground"
+
+# Q turns the picture 10 degrees about the vertical per frame held. A hold that happens to
+# last a multiple of 36 frames ends where it began, so a few tries are allowed; a key that does
+# nothing fails them all.
+turned=0
+for try in 1 2 3; do
+    xdotool keydown q
+    sleep 0.1
+    xdotool keyup q
+    sleep 0.5
+    e2e_screenshot "$shots/turned.png"
+    turned=$(differing_pixels "$shots/level.png" "$shots/turned.png" "$ground")
+    [ "$turned" -gt 1000 ] && break
+done
+[ "$turned" -gt 1000 ] || e2e_fail "holding Q did not turn the picture ($turned pixels)"
+
+# Released, the turn stays: the picture does not go back to the level view, and it no
+# longer turns (what still changes there, the walking figure once the turn brought it into
+# the probed region, is far less than the turn changed).
+sleep 0.5
+e2e_screenshot "$shots/turned_later.png"
+kept=$(differing_pixels "$shots/level.png" "$shots/turned_later.png" "$ground")
+[ "$kept" -gt 1000 ] || e2e_fail "the picture went back after Q was released ($kept pixels)"
+after=$(differing_pixels "$shots/turned.png" "$shots/turned_later.png" "$ground")
+[ $((after * 2)) -lt "$turned" ] ||
+    e2e_fail "the picture kept turning after Q was released ($after of $turned pixels)"
+
+e2e_close
+e2e_wait_exit 2
+[ "$VIEWER_STATUS" = 0 ] || e2e_fail "viewer ended with status $VIEWER_STATUS"
+echo "scene ok: $colours colours, $moved pixels of motion, $turned pixels turned"
