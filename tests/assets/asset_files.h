@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "assets/assets.h"
+#include "tests/support/program_state.h"
 
 using Bytes = std::vector<uint8_t>;
 
@@ -28,16 +29,6 @@ inline void WriteFile(const std::string& name, const Bytes& bytes) {
     std::ofstream out(name, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     ASSERT_TRUE(out.good()) << name;
-}
-
-// Zeroes every array the readers fill, as at program start.
-inline void ResetAssetArrays() {
-    std::memset(&ArmMesh, 0, sizeof ArmMesh);
-    std::memset(&TerrainMesh, 0, sizeof TerrainMesh);
-    std::memset(CharacterPositions, 0, sizeof CharacterPositions);
-    std::memset(CharacterNormals, 0, sizeof CharacterNormals);
-    std::memset(PartBoundsMax, 0, sizeof PartBoundsMax);
-    std::memset(PartBoundsMin, 0, sizeof PartBoundsMin);
 }
 
 // Runs each test in a fresh, world-searchable folder under /tmp with zeroed asset arrays,

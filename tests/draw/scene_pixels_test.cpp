@@ -19,6 +19,7 @@
 #include "draw/draw.h"
 #include "scene/scene.h"
 #include "tests/support/fake_window.h"
+#include "tests/support/program_state.h"
 #include "tests/support/real_gl.h"
 
 namespace {
@@ -77,19 +78,8 @@ constexpr Probe MarkerProbe = {"marker", 196, 119};
 constexpr Probe EmptyProbes[] = {{"top-left corner", 5, 235}, {"right edge", 315, 150}};
 
 void ResetScene() {
-    std::memset(&ArmMesh, 0, sizeof ArmMesh);
-    std::memset(&TerrainMesh, 0, sizeof TerrainMesh);
-    std::memset(CharacterPositions, 0, sizeof CharacterPositions);
-    std::memset(CharacterNormals, 0, sizeof CharacterNormals);
-    std::memset(PartBoundsMax, 0, sizeof PartBoundsMax);
-    std::memset(PartBoundsMin, 0, sizeof PartBoundsMin);
-    CurrentAnimation = 0;
-    CurrentKeyFrame = 0;
-    NextKeyFrame = 1;
-    StepCounter = 0;
-    CurrentTexCoord = {0.0f, 0.0f};
-    ArmSwayCounter = 0;
-    Camera = {0.0, {0.0, 0.0, 0.0}, {0.0, 0.0, 1.0}};
+    ResetAssetArrays();
+    ResetPassState();
     fake_window::Reset();
 }
 

@@ -13,6 +13,7 @@
 #include "scene/scene.h"
 #include "tests/support/fake_window.h"
 #include "tests/support/gl_recorder.h"
+#include "tests/support/program_state.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ void ResetProgram() {
     MainDC = nullptr;
     MainRC = nullptr;
     FramesDrawn = 0;
-    Camera = CameraRecord{0.0, {0.0, 0.0, 0.0}, {0.0, 0.0, 1.0}};
+    ResetPassState();
 }
 
 // Registers the class and creates a window whose procedure is WindowProc.
