@@ -3,13 +3,17 @@
 # "Kestrane" at the screen's size, frames keep coming, and the close request ends the
 # process with status 0 within two seconds. Usage: viewer_window.sh [--wm] [ICON]
 # ICON: "missing" (no grip.ico), "garbage" (a grip.ico that is no image) or "none" (default).
+# With --alt-f4 (and --wm) the window is closed with the window manager's Alt+F4 key instead
+# of wmctrl.
 source "$(dirname "$0")/lib.sh"
 
 wm=""
 icon="none"
+alt_f4=""
 for arg in "$@"; do
     case "$arg" in
         --wm) wm="--wm" ;;
+        --alt-f4) alt_f4=yes ;;
         missing | garbage | none) icon="$arg" ;;
     esac
 done
@@ -40,11 +44,13 @@ shot="$E2E_TMP/shot.png"
 e2e_screenshot "$shot"
 [ -s "$shot" ] || e2e_fail "empty screenshot"
 
-if [ -n "$wm" ]; then
+if [ -n "$alt_f4" ]; then
+    xdotool key --window "$VIEWER_WIN" alt+F4 || e2e_fail "could not press Alt+F4"
+elif [ -n "$wm" ]; then
     wmctrl -c desert || e2e_fail "wmctrl could not close the window"
 else
     e2e_close
 fi
 e2e_wait_exit 2
 [ "$VIEWER_STATUS" = 0 ] || e2e_fail "viewer ended with status $VIEWER_STATUS"
-echo "viewer window ok ($wm $icon)"
+echo "viewer window ok ($wm $icon ${alt_f4:+alt-f4})"
