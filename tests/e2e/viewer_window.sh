@@ -45,7 +45,9 @@ e2e_screenshot "$shot"
 [ -s "$shot" ] || e2e_fail "empty screenshot"
 
 if [ -n "$alt_f4" ]; then
-    xdotool key --window "$VIEWER_WIN" alt+F4 || e2e_fail "could not press Alt+F4"
+    # The window manager closes the active window on Alt+F4: activate ours, then press it.
+    xdotool windowactivate --sync "$VIEWER_WIN" || e2e_fail "could not activate the window"
+    xdotool key alt+F4 || e2e_fail "could not press Alt+F4"
 elif [ -n "$wm" ]; then
     wmctrl -c desert || e2e_fail "wmctrl could not close the window"
 else
