@@ -295,7 +295,9 @@ TEST_F(OpenAlBankTest, SecondPlayOfATwoBufferSlotOverlapsTheFirst) {
     const std::vector<Copy> copies = wave_check::FindCopies(output, expected_, 0.5);
     ASSERT_EQ(copies.size(), 2u);
     const size_t gap = copies[1].at - copies[0].at;
-    EXPECT_GT(gap, size_t(CaptureRate * 0.1));
+    // Played 150 ms apart; the mixer starts sounds on its update periods (1,024 frames here),
+    // so the gap in the output may be a period or two shorter.
+    EXPECT_GT(gap, size_t(CaptureRate * 0.05));
     ASSERT_LT(gap + CaptureRate / 10, expected_.size());  // a tenth of a second together at least
     // While both sound, the output is the sum of both copies, each as loud as the first
     // was alone: neither play cut the other short.
