@@ -25,6 +25,7 @@
 
 #include "assets/assets.h"
 #include "draw/draw.h"
+#include "scene/scene.h"
 #include "tests/support/display.h"
 
 namespace {
@@ -294,32 +295,6 @@ void DropContext() {
     Window = nullptr;
 }
 
-// The GL state the scene set-up leaves: light, material, culling, projection, the offset,
-// depth test and texturing.
-void SetUpSceneState() {
-    const float ambient[4] = {0.05f, 0.05f, 0.05f, 1.0f};
-    const float position[4] = {0.0f, 1.0f, 1.0f, 1.0f};
-    const float diffuse[4] = {0.9f, 0.9f, 0.9f, 1.0f};
-    const float specular[4] = {0.6f, 0.6f, 0.6f, 1.0f};
-    const GLint shininess = 4;
-    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
-    glLightfv(GL_LIGHT0, GL_POSITION, position);
-    glLightfv(GL_LIGHT0, GL_DIFFUSE, diffuse);
-    glEnable(GL_LIGHT0);
-    glEnable(GL_LIGHTING);
-    glMaterialfv(GL_FRONT, GL_SPECULAR, specular);
-    glMaterialiv(GL_FRONT, GL_SHININESS, &shininess);
-    glEnable(GL_CULL_FACE);
-    glColorMaterial(GL_FRONT, GL_AMBIENT_AND_DIFFUSE);
-    glEnable(GL_COLOR_MATERIAL);
-    glMatrixMode(GL_PROJECTION);
-    glFrustum(-1.33, 1.33, -1.0, 1.0, 1.0, 9999999999999.0);
-    glMatrixMode(GL_MODELVIEW);
-    glTranslatef(12.0f, 0.0f, 0.0f);
-    glEnable(GL_DEPTH_TEST);
-    glEnable(GL_TEXTURE_2D);
-}
-
 void RandomTexture(GLuint name, std::mt19937& random) {
     std::vector<unsigned char> texels(TextureBytes);
     for (unsigned char& texel : texels) texel = static_cast<unsigned char>(random());
@@ -481,7 +456,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "render_bench: no GL context on a virtual display\n");
         return 1;
     }
-    SetUpSceneState();
+    SetUpSceneState();  // the program's own set-up, without its loaders
+    glEnable(GL_TEXTURE_2D);
     LoadScene();
     for (int viewport : {width, 80}) {
         benchmark::RegisterBenchmark("DrawPasses", BM_DrawPasses)

@@ -54,7 +54,7 @@ void SelectPose(int32_t key_frame) {
 
 }  // namespace
 
-void InitScene() {
+void SetUpSceneState() {
     glLightModelfv(GL_LIGHT_MODEL_AMBIENT, GlobalAmbient);
     glLightfv(GL_LIGHT0, GL_POSITION, LightPosition);
     glLightfv(GL_LIGHT0, GL_DIFFUSE, LightDiffuse);
@@ -71,6 +71,10 @@ void InitScene() {
     glTranslatef(12.0f, 0.0f, 0.0f);
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     glEnable(GL_DEPTH_TEST);
+}
+
+void InitScene() {
+    SetUpSceneState();
     LoadArmMeshes();
     LoadTerrainMeshes();
     LoadCharacterFrames();

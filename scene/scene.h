@@ -16,9 +16,13 @@ extern CameraRecord Camera;
 // The colour the fog key sets: white, alpha 0.
 extern const float FogColor[4];
 
-// One-time GL set-up (light, material, projection, the modelview offset), then the asset
-// loaders and the sound bank, in that order.
+// One-time GL set-up (SetUpSceneState), then the asset loaders and the sound bank, in that
+// order.
 void InitScene();
+
+// The scene's fixed GL state: light, material, culling, projection, the (12, 0, 0) modelview
+// offset, clear colour and depth test. Leaves the matrix mode at GL_MODELVIEW.
+void SetUpSceneState();
 
 // One frame: clear, controls, the three drawing passes, flush, swap.
 void RenderFrame();

@@ -102,16 +102,11 @@ void PlaceFixture() {
     }
 }
 
-// The transform part of the scene set-up, without the loaders (the fixture is in the arrays
-// already) and without lighting, so that each thing shows its texture's colour exactly.
+// The program's scene set-up without the loaders (the fixture is in the arrays already) and
+// with lighting switched off, so that each thing shows its texture's colour exactly.
 void SetUpTransforms() {
-    glEnable(GL_CULL_FACE);
-    glMatrixMode(GL_PROJECTION);
-    glFrustum(-1.33, 1.33, -1.0, 1.0, 1.0, 9999999999999.0);
-    glMatrixMode(GL_MODELVIEW);
-    glTranslatef(12.0f, 0.0f, 0.0f);
-    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-    glEnable(GL_DEPTH_TEST);
+    SetUpSceneState();
+    glDisable(GL_LIGHTING);
     SolidTexture(23, Red);
     SolidTexture(31, Green);
     SolidTexture(32, Yellow);
