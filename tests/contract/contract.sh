@@ -129,18 +129,21 @@ line_count() {
 }
 
 # Waits for line $2 after output line $1; sets `matched` to its number. Fails early when
-# the program has ended or a line matching the extended pattern $3 (if given) shows first.
+# the program has ended or when a line matching the extended pattern $3 (if given) but not
+# the pattern $4 shows first.
 expect_line() {
-    local from="$1" want="$2" wrong="${3:-}" i n
+    local from="$1" want="$2" wrong="${3:-}" allowed="${4:-^$}" i n seen other
     for ((i = 0; i < wait_limit * 20; i++)); do
-        n=$(lines_after "$from" | grep -n -x -F -m1 -- "$want" | cut -d: -f1)
+        seen=$(lines_after "$from")  # one snapshot for both looks
+        n=$(grep -n -x -F -m1 -- "$want" <<<"$seen" | cut -d: -f1)
         if [ -n "$n" ]; then
             matched=$((from + n))
             return 0
         fi
-        if [ -n "$wrong" ] && lines_after "$from" | grep -q -x -E -- "$wrong"; then
-            fail "expected \"$want\", got: $(lines_after "$from" | grep -x -E -- "$wrong" |
-                head -n1)"
+        other=$([ -n "$wrong" ] && grep -x -E -- "$wrong" <<<"$seen" |
+            grep -v -x -E -- "$allowed" | head -n1)
+        if [ -n "$other" ]; then
+            fail "expected \"$want\", got: $other"
             return 1
         fi
         if [ -n "$app_pid" ] && ! kill -0 "$app_pid" 2>/dev/null; then
@@ -207,15 +210,17 @@ find_window() {
 
 press_key() {
     local xkey="$1" vk="$2" mark
+    # Lines about any other key, while this one goes down or up, are wrong.
+    local other="(keydown|keyup|held|released) 0x.*" mine="[a-z]+ $vk"
     find_window || return
     mark=$(line_count)
     xdotool keydown "$xkey" || { fail "xdotool keydown $xkey failed"; return; }
-    expect_line "$mark" "keydown $vk" "keydown 0x.*|held 0x.*" &&
-        expect_line "$mark" "held $vk" "held 0x.*"
+    expect_line "$mark" "keydown $vk" "$other" "$mine" &&
+        expect_line "$mark" "held $vk" "$other" "$mine"
     mark=$(line_count)
     xdotool keyup "$xkey" || { fail "xdotool keyup $xkey failed"; return; }
-    expect_line "$mark" "keyup $vk" "keyup 0x.*|released 0x.*" &&
-        expect_line "$mark" "released $vk" "released 0x.*|held 0x.*"
+    expect_line "$mark" "keyup $vk" "$other" "$mine" &&
+        expect_line "$mark" "released $vk" "$other" "$mine"
 }
 
 send_close() {
