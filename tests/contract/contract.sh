@@ -181,7 +181,6 @@ start_display() {
 }
 
 start_program() {
-    start_display
     (cd "$files" && exec "${runner[@]}" "$program") >"$out" 2>"$tmp/err.txt" &
     app_pid=$!
 }
@@ -266,6 +265,8 @@ trim() {
     echo "${s%"${s##*[![:space:]]}"}"
 }
 
+# Every run, file cases included, gets the display (some backends want one to start at all).
+start_display
 rows=0
 while IFS='|' read -r kind input expected; do
     kind=$(trim "$kind")
