@@ -103,6 +103,7 @@ failures=0
 fail() {
     echo "FAIL $row_name: $*"
     failures=$((failures + 1))
+    return 1
 }
 
 # The fixture folder the program runs in.
@@ -168,7 +169,8 @@ start_display() {
         sleep 0.05
     done
     [ -s "$display_file" ] || { echo "Xvfb did not start" >&2; exit 1; }
-    export DISPLAY=":$(head -n1 "$display_file")"
+    DISPLAY=":$(head -n1 "$display_file")"
+    export DISPLAY
     [ -n "$wm" ] || return 0
     openbox --sm-disable >/dev/null 2>&1 &
     pids+=($!)
@@ -295,12 +297,15 @@ while IFS='|' read -r kind input expected; do
         key) press_key "$input" "$expected" ;;
         mouse)
             mark=$(line_count)
-            find_window && { xdotool mousemove $input || fail "xdotool mousemove failed"; } &&
+            read -ra xy <<<"$input"
+            find_window && { xdotool mousemove "${xy[@]}" || fail "xdotool mousemove failed"; } &&
                 expect_line "$mark" "$expected"
             ;;
         size)
             mark=$(line_count)
-            find_window && { xdotool windowsize "$app_win" $input || fail "xdotool windowsize failed"; } &&
+            read -ra wh <<<"$input"
+            find_window &&
+                { xdotool windowsize "$app_win" "${wh[@]}" || fail "xdotool windowsize failed"; } &&
                 expect_line "$mark" "$expected"
             ;;
         close)
