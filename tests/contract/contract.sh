@@ -270,6 +270,7 @@ trim() {
 # Every run, file cases included, gets the display (some backends want one to start at all).
 start_display
 rows=0
+skipped=0
 while IFS='|' read -r kind input expected; do
     kind=$(trim "$kind")
     [ -z "$kind" ] || [ "${kind:0:1}" = "#" ] && continue
@@ -279,6 +280,7 @@ while IFS='|' read -r kind input expected; do
     rows=$((rows + 1))
     if reason=$(skip_reason "$row_name"); then
         echo "SKIP $row_name: $reason"
+        skipped=$((skipped + 1))
         continue
     fi
     before=$failures
@@ -326,4 +328,4 @@ if [ "$failures" -gt 0 ]; then
     echo "$failures of $rows rows failed"
     exit 1
 fi
-echo "all $rows rows passed"
+echo "$((rows - skipped)) rows passed, $skipped skipped"
