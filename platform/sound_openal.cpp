@@ -1,26 +1,47 @@
 // The sound device on OpenAL Soft, which mixes, resamples and plays. A secondary buffer is
-// one OpenAL source with one OpenAL buffer of its own, plus a host-side copy of the samples
-// that Lock hands out and Unlock uploads. The primary buffer only holds a format: OpenAL
+// one OpenAL source playing a stored set of samples. Buffers whose contents are
+// byte-identical share one stored set: one OpenAL buffer and one host copy of its bytes, kept
+// to compare later uploads with and to copy from on Lock (OpenAL cannot hand its samples
+// back). Lock hands out a private copy of the buffer's contents; Unlock stores what was
+// written (or finds it stored already), moves the source over to it and drops the copy, so
+// writing one buffer never changes another. The primary buffer only holds a format: OpenAL
 // mixes every source to the device's own output format.
 #include <AL/al.h>
 #include <AL/alc.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "platform/platform.h"
 
+// A set of samples stored once for every secondary buffer that holds exactly these bytes.
+struct StoredSamples {
+    ALenum al_format;
+    uint32_t rate;
+    uint32_t size;                     // bytes
+    uint64_t hash;                     // of the bytes (not used while silent)
+    bool silent;                       // never written: every byte is `fill`, none are kept
+    unsigned char fill;                // the silence byte of the format
+    std::vector<unsigned char> bytes;  // the samples; empty while silent
+    ALuint al_buffer;                  // 0 until uploaded (silence is uploaded only to play)
+    uint32_t users;                    // buffers holding these samples
+};
+
 struct PlatformSoundBuffer {
     PlatformSoundDevice* device;  // owner; null once the device is released
     bool primary;
-    ALuint source;   // secondary buffers only
-    ALuint samples;  // the OpenAL buffer attached to the source
+    ALuint source;            // secondary buffers only
+    StoredSamples* contents;  // what the buffer holds (secondary buffers only)
+    ALuint attached;          // the OpenAL buffer on the source, 0 for none
+    uint32_t size;            // bytes
     ALenum al_format;
     WaveFormat format;
     uint32_t flags;
-    std::vector<unsigned char> memory;  // what Lock hands out; the source plays its upload
-    uint32_t pending_position;          // where the next play starts while the source is not paused
+    uint32_t pending_position;  // where the next play starts while the source is not paused
     bool locked;
+    std::vector<unsigned char> lock_copy;  // what Lock handed out, until Unlock
     void* lock_region1;
     uint32_t lock_length1;
     void* lock_region2;
@@ -33,11 +54,14 @@ struct PlatformSoundDevice {
     uint32_t references;
     bool cooperative;
     std::vector<PlatformSoundBuffer*> buffers;  // records stay allocated for stale handles
+    std::vector<StoredSamples*> stored;         // every stored set of samples in use
 };
 
 // Splits every later lock range after this many bytes, when it fits in one stretch of memory
 // (0: no split). Tests call it to reach the second-region path with the real device.
 void PlatformSoundSplitLocksForTests(uint32_t first_region_bytes);
+// The sample bytes stored for the device's secondary buffers (tests only).
+uint64_t PlatformSoundStoredBytesForTests(SoundDeviceHandle device);
 
 namespace {
 
@@ -82,15 +106,118 @@ uint32_t PlayPosition(const PlatformSoundBuffer* buffer) {
     return offset < 0 ? 0 : uint32_t(offset);
 }
 
+// A hash of the bytes, eight at a time; equal hashes are confirmed by comparing the bytes.
+uint64_t HashBytes(const unsigned char* bytes, size_t size) {
+    uint64_t hash = 0x9E3779B97F4A7C15ull ^ size;
+    size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, bytes + i, sizeof word);
+        hash = (hash ^ word) * 0x100000001B3ull;
+        hash ^= hash >> 29;
+    }
+    for (; i < size; ++i) hash = (hash ^ bytes[i]) * 0x100000001B3ull;
+    return hash;
+}
+
+// Gives the samples an OpenAL buffer holding them, if they have none yet. False on failure.
+bool Upload(StoredSamples* samples) {
+    if (samples->al_buffer != 0) return true;
+    alGetError();
+    ALuint al_buffer = 0;
+    alGenBuffers(1, &al_buffer);
+    if (alGetError() != AL_NO_ERROR) return false;
+    if (samples->silent) {
+        const std::vector<unsigned char> silence(samples->size, samples->fill);
+        alBufferData(al_buffer, samples->al_format, silence.data(), ALsizei(samples->size),
+                     ALsizei(samples->rate));
+    } else {
+        alBufferData(al_buffer, samples->al_format, samples->bytes.data(), ALsizei(samples->size),
+                     ALsizei(samples->rate));
+    }
+    if (alGetError() != AL_NO_ERROR) {
+        alDeleteBuffers(1, &al_buffer);
+        return false;
+    }
+    samples->al_buffer = al_buffer;
+    return true;
+}
+
+// One user fewer; the samples are freed with their last user. No source may still hold
+// their OpenAL buffer once it has no user.
+void Drop(PlatformSoundDevice* device, StoredSamples* samples) {
+    if (samples == nullptr || --samples->users != 0) return;
+    if (samples->al_buffer != 0) alDeleteBuffers(1, &samples->al_buffer);
+    auto& stored = device->stored;
+    stored.erase(std::remove(stored.begin(), stored.end(), samples), stored.end());
+    delete samples;
+}
+
+// The stored silence of a new buffer: shared by every never-written buffer of its format and
+// size, and uploaded only once one of them plays.
+StoredSamples* Silence(PlatformSoundDevice* device, ALenum al_format, uint32_t rate, uint32_t size,
+                       unsigned char fill) {
+    for (StoredSamples* samples : device->stored) {
+        if (samples->silent && samples->al_format == al_format && samples->rate == rate &&
+            samples->size == size && samples->fill == fill) {
+            ++samples->users;
+            return samples;
+        }
+    }
+    auto* samples = new StoredSamples{al_format, rate, size, 0, true, fill, {}, 0, 1};
+    device->stored.push_back(samples);
+    return samples;
+}
+
+// The stored samples holding exactly these bytes, one user more: found by hash and a full
+// comparison, or else made from the bytes (taking them over) and uploaded. Null when OpenAL
+// refuses the upload.
+StoredSamples* Store(PlatformSoundDevice* device, ALenum al_format, uint32_t rate,
+                     std::vector<unsigned char>& bytes) {
+    const uint32_t size = uint32_t(bytes.size());
+    const uint64_t hash = HashBytes(bytes.data(), size);
+    for (StoredSamples* samples : device->stored) {
+        if (!samples->silent && samples->al_format == al_format && samples->rate == rate &&
+            samples->size == size && samples->hash == hash &&
+            std::memcmp(samples->bytes.data(), bytes.data(), size) == 0) {
+            ++samples->users;
+            return samples;
+        }
+    }
+    auto* samples = new StoredSamples{al_format, rate, size, hash, false, 0, {}, 0, 1};
+    samples->bytes.swap(bytes);
+    if (!Upload(samples)) {
+        samples->bytes.swap(bytes);
+        delete samples;
+        return nullptr;
+    }
+    device->stored.push_back(samples);
+    return samples;
+}
+
+// Puts the buffer's samples on its source, uploading silence if need be. The source must not
+// be playing or paused. False on failure.
+bool Attach(PlatformSoundBuffer* buffer) {
+    if (!Upload(buffer->contents)) return false;
+    if (buffer->attached == buffer->contents->al_buffer) return true;
+    alGetError();
+    alSourcei(buffer->source, AL_BUFFER, ALint(buffer->contents->al_buffer));
+    if (alGetError() != AL_NO_ERROR) return false;
+    buffer->attached = buffer->contents->al_buffer;
+    return true;
+}
+
 void FreeBuffer(PlatformSoundBuffer* buffer) {
     if (!buffer->primary) {
         alSourceStop(buffer->source);
         alSourcei(buffer->source, AL_BUFFER, 0);
         alDeleteSources(1, &buffer->source);
-        alDeleteBuffers(1, &buffer->samples);
+        Drop(buffer->device, buffer->contents);
+        buffer->contents = nullptr;
+        buffer->attached = 0;
     }
-    buffer->memory.clear();
-    buffer->memory.shrink_to_fit();
+    buffer->lock_copy.clear();
+    buffer->lock_copy.shrink_to_fit();
     buffer->device = nullptr;
 }
 
@@ -117,6 +244,13 @@ void PlatformSoundSplitLocksForTests(uint32_t first_region_bytes) {
     LockSplit = first_region_bytes;
 }
 
+uint64_t PlatformSoundStoredBytesForTests(SoundDeviceHandle device) {
+    uint64_t bytes = 0;
+    for (const StoredSamples* samples : device->stored)
+        bytes += samples->bytes.size() + (samples->al_buffer != 0 ? samples->size : 0);
+    return bytes;
+}
+
 SoundResult PlatformSoundCreate(const void* device_id, SoundDeviceHandle* device, void* outer) {
     if (device == nullptr) return SoundErrorInvalidParam;
     *device = nullptr;
@@ -129,7 +263,7 @@ SoundResult PlatformSoundCreate(const void* device_id, SoundDeviceHandle* device
         return SoundErrorNoDriver;
     }
     alcMakeContextCurrent(context);
-    auto* record = new PlatformSoundDevice{al_device, context, 1, false, {}};
+    auto* record = new PlatformSoundDevice{al_device, context, 1, false, {}, {}};
     if (OpenDevice == nullptr) {
         static bool registered = false;
         if (!registered) registered = std::atexit(CloseAtExit) == 0;
@@ -184,25 +318,13 @@ SoundResult PlatformSoundCreateBuffer(SoundDeviceHandle device,
             delete record;
             return SoundErrorGeneric;
         }
-        alGenBuffers(1, &record->samples);
-        if (alGetError() != AL_NO_ERROR) {
-            alDeleteSources(1, &record->source);
-            delete record;
-            return SoundErrorGeneric;
-        }
+        alSourcei(record->source, AL_SOURCE_RELATIVE, AL_TRUE);  // heard as is, not placed
         record->al_format = al_format;
         record->format = *description->format;
+        record->size = bytes;
         // A new buffer holds silence until it is written: 0x80 for unsigned 8-bit samples.
-        record->memory.assign(bytes, description->format->bits_per_sample == 8 ? 0x80 : 0);
-        alBufferData(record->samples, al_format, record->memory.data(), ALsizei(bytes),
-                     ALsizei(record->format.samples_per_sec));
-        alSourcei(record->source, AL_BUFFER, ALint(record->samples));
-        alSourcei(record->source, AL_SOURCE_RELATIVE, AL_TRUE);  // heard as is, not placed
-        if (alGetError() != AL_NO_ERROR) {
-            FreeBuffer(record);
-            delete record;
-            return SoundErrorGeneric;
-        }
+        record->contents = Silence(device, al_format, record->format.samples_per_sec, bytes,
+                                   description->format->bits_per_sample == 8 ? 0x80 : 0);
     }
     device->buffers.push_back(record);
     *buffer = record;
@@ -240,6 +362,7 @@ SoundResult PlatformSoundPlay(SoundBufferHandle buffer, uint32_t reserved, uint3
     const ALint state = SourceState(buffer);
     if (state == AL_PLAYING) return SoundOk;  // goes on where it is
     if (state != AL_PAUSED) {
+        if (!Attach(buffer)) return SoundErrorGeneric;
         // OpenAL keeps an offset given to a source that is not playing for its next start.
         alSourcei(buffer->source, AL_BYTE_OFFSET, ALint(buffer->pending_position));
         buffer->pending_position = 0;
@@ -260,7 +383,7 @@ SoundResult PlatformSoundStop(SoundBufferHandle buffer) {
 SoundResult PlatformSoundSetCurrentPosition(SoundBufferHandle buffer, uint32_t position) {
     if (!Usable(buffer)) return SoundErrorInvalidParam;
     if (buffer->primary) return SoundErrorGeneric;
-    if (position >= buffer->memory.size()) return SoundErrorInvalidParam;
+    if (position >= buffer->size) return SoundErrorInvalidParam;
     position -= position % buffer->format.block_align;
     Use(buffer->device);
     const ALint state = SourceState(buffer);
@@ -288,7 +411,7 @@ SoundResult PlatformSoundLock(SoundBufferHandle buffer, uint32_t offset, uint32_
                               uint32_t flags) {
     if (!Secondary(buffer) || region1 == nullptr || length1 == nullptr)
         return SoundErrorInvalidParam;
-    const uint32_t size = uint32_t(buffer->memory.size());
+    const uint32_t size = buffer->size;
     if (buffer->locked) return SoundErrorGeneric;
     if (bytes == 0 || bytes > size) return SoundErrorInvalidParam;
     if ((flags & SoundLockFromWriteCursor) != 0) {
@@ -303,7 +426,13 @@ SoundResult PlatformSoundLock(SoundBufferHandle buffer, uint32_t offset, uint32_
     const uint32_t second = bytes - first;
     if (second != 0 && (region2 == nullptr || length2 == nullptr)) return SoundErrorInvalidParam;
 
-    unsigned char* memory = buffer->memory.data();
+    // A private copy of the contents: what is written reaches this buffer alone, on Unlock.
+    const StoredSamples* contents = buffer->contents;
+    if (contents->silent)
+        buffer->lock_copy.assign(size, contents->fill);
+    else
+        buffer->lock_copy = contents->bytes;
+    unsigned char* memory = buffer->lock_copy.data();
     *region1 = memory + offset;
     *length1 = first;
     if (region2 != nullptr) *region2 = second != 0 ? memory + (offset + first) % size : nullptr;
@@ -324,26 +453,38 @@ SoundResult PlatformSoundUnlock(SoundBufferHandle buffer, void* region1, uint32_
         return SoundErrorInvalidParam;
     buffer->locked = false;
 
-    // OpenAL refuses new data for a buffer a source holds: take it off the source, upload,
-    // and put it back, keeping where a playing or paused source was.
     Use(buffer->device);
+    StoredSamples* contents =
+        Store(buffer->device, buffer->al_format, buffer->format.samples_per_sec, buffer->lock_copy);
+    buffer->lock_copy.clear();
+    buffer->lock_copy.shrink_to_fit();
+    if (contents == nullptr) return SoundErrorGeneric;
+    if (contents == buffer->contents) {  // written as it was
+        Drop(buffer->device, contents);
+        return SoundOk;
+    }
+
+    // A source's buffer can be changed only while it is stopped: take the old samples off,
+    // put the new ones on, and go on where a playing or paused source was.
     const ALint state = SourceState(buffer);
     uint32_t position = buffer->pending_position;
     if (state == AL_PLAYING || state == AL_PAUSED) position = PlayPosition(buffer);
     alGetError();
     alSourceStop(buffer->source);
-    alSourcei(buffer->source, AL_BUFFER, 0);
-    alBufferData(buffer->samples, buffer->al_format, buffer->memory.data(),
-                 ALsizei(buffer->memory.size()), ALsizei(buffer->format.samples_per_sec));
-    alSourcei(buffer->source, AL_BUFFER, ALint(buffer->samples));
+    alSourcei(buffer->source, AL_BUFFER, ALint(contents->al_buffer));
     alSourceRewind(buffer->source);
+    const bool attached = alGetError() == AL_NO_ERROR;
+    if (!attached) alSourcei(buffer->source, AL_BUFFER, 0);
+    buffer->attached = attached ? contents->al_buffer : 0;
+    Drop(buffer->device, buffer->contents);
+    buffer->contents = contents;
     buffer->pending_position = position;
-    if (state == AL_PLAYING) {
+    if (attached && state == AL_PLAYING) {
         alSourcei(buffer->source, AL_BYTE_OFFSET, ALint(position));
         buffer->pending_position = 0;
         alSourcePlay(buffer->source);
     }
-    return alGetError() == AL_NO_ERROR ? SoundOk : SoundErrorGeneric;
+    return attached && alGetError() == AL_NO_ERROR ? SoundOk : SoundErrorGeneric;
 }
 
 uint32_t PlatformSoundRelease(SoundDeviceHandle device) {

@@ -78,7 +78,9 @@ void InitScene() {
     LoadArmMeshes();
     LoadTerrainMeshes();
     LoadCharacterFrames();
-    InitSound(MainWindow);
+    // The device is tied to the main window: with none (its creation failed) the bank stays
+    // silent, as with no device, and the run ends having drawn nothing.
+    if (MainWindow != nullptr) InitSound(MainWindow);
 }
 
 void RenderFrame() {

@@ -17,7 +17,7 @@ extern CameraRecord Camera;
 extern const float FogColor[4];
 
 // One-time GL set-up (SetUpSceneState), then the asset loaders and the sound bank, in that
-// order.
+// order; the sound bank only when there is a main window.
 void InitScene();
 
 // The scene's fixed GL state: light, material, culling, projection, the (12, 0, 0) modelview

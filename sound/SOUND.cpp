@@ -28,7 +28,6 @@ namespace {
 
 constexpr const char* SourceName = "SOUND";  // the file every report names
 constexpr uint32_t WaveHeaderBytes = 44;     // the header read before the samples
-constexpr uint32_t WaveSizeOffset = 40;      // where the data size sits in the header
 constexpr uint32_t SecondaryFlags = SoundBufferControlFrequency | SoundBufferControlPan |
                                     SoundBufferControlVolume | SoundBufferGetCurrentPosition2;
 
@@ -38,6 +37,93 @@ void Check(bool holds, const char* condition, int line) {
     std::fprintf(stderr, "Assertion failed: %s, file %s, line %d\n", condition, SourceName, line);
     std::fflush(stderr);
     std::abort();
+}
+
+// What the chunk walk found in a wave file.
+struct WaveLayout {
+    uint32_t data_size;   // the data chunk's size field
+    uint64_t bytes_left;  // the file's bytes from the first sample on
+    bool has_format;      // a format chunk of at least 16 bytes came before the data
+    uint16_t format_tag;  // its fields, when has_format
+    uint16_t channels;
+    uint32_t samples_per_sec;
+    uint16_t bits_per_sample;
+};
+
+constexpr int MaxWaveChunks = 256;  // chunks looked at before the data chunk at most
+
+uint32_t Le32(const unsigned char* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+uint16_t Le16(const unsigned char* p) {
+    return uint16_t(p[0] | p[1] << 8);
+}
+
+// Walks the RIFF chunks from byte 12 to the data chunk and leaves the file at its first
+// sample. A chunk's body is followed by a pad byte when its size is odd. False when the file
+// is no RIFF WAVE file, a chunk runs past the file's end, or no data chunk comes within
+// MaxWaveChunks chunks. `header` holds the file's first WaveHeaderBytes bytes.
+bool FindWaveData(FILE* fp, const unsigned char* header, WaveLayout* layout) {
+    *layout = WaveLayout{};
+    if (std::memcmp(header, "RIFF", 4) != 0 || std::memcmp(header + 8, "WAVE", 4) != 0)
+        return false;
+    if (std::fseek(fp, 0, SEEK_END) != 0) return false;
+    const long end = std::ftell(fp);
+    if (end < 0) return false;
+    uint64_t at = 12;
+    if (std::fseek(fp, long(at), SEEK_SET) != 0) return false;
+    for (int chunk = 0; chunk < MaxWaveChunks; ++chunk) {
+        unsigned char head[8];
+        if (std::fread(head, sizeof head, 1, fp) != 1) return false;
+        at += sizeof head;
+        const uint32_t size = Le32(head + 4);
+        const uint64_t left = uint64_t(end) - at;
+        if (std::memcmp(head, "data", 4) == 0) {
+            layout->data_size = size;
+            layout->bytes_left = left;
+            return true;
+        }
+        const uint64_t body = uint64_t(size) + (size & 1u);
+        if (body > left) return false;
+        if (std::memcmp(head, "fmt ", 4) == 0 && size >= 16) {
+            unsigned char format[16];
+            if (std::fread(format, sizeof format, 1, fp) != 1) return false;
+            layout->has_format = true;
+            layout->format_tag = Le16(format);
+            layout->channels = Le16(format + 2);
+            layout->samples_per_sec = Le32(format + 4);
+            layout->bits_per_sample = Le16(format + 14);
+            if (std::fseek(fp, long(body - sizeof format), SEEK_CUR) != 0) return false;
+        } else if (std::fseek(fp, long(body), SEEK_CUR) != 0) {
+            return false;
+        }
+        at += body;
+    }
+    return false;
+}
+
+// The name of the file whose other format was reported last: the bank loads one file for
+// every buffer, and says so once.
+char ReportedFormatOf[256] = "";
+
+// One standard-error line when the file's samples are not in the bank's one format: they
+// are loaded and played as that format all the same.
+void ReportOtherFormat(const char* file_name, const WaveLayout& layout) {
+    if (layout.format_tag == SoundFormat.format_tag && layout.channels == SoundFormat.channels &&
+        layout.bits_per_sample == SoundFormat.bits_per_sample &&
+        layout.samples_per_sec == SoundFormat.samples_per_sec)
+        return;
+    if (std::strncmp(ReportedFormatOf, file_name, sizeof ReportedFormatOf) == 0) return;
+    std::snprintf(ReportedFormatOf, sizeof ReportedFormatOf, "%s", file_name);
+    std::fprintf(stderr,
+                 "%s: wave format %u with %u channel(s) of %u bits at %u Hz; the sound bank "
+                 "plays it as format %u with %u channel(s) of %u bits at %u Hz\n",
+                 file_name, unsigned(layout.format_tag), unsigned(layout.channels),
+                 unsigned(layout.bits_per_sample), unsigned(layout.samples_per_sec),
+                 unsigned(SoundFormat.format_tag), unsigned(SoundFormat.channels),
+                 unsigned(SoundFormat.bits_per_sample), unsigned(SoundFormat.samples_per_sec));
+    std::fflush(stderr);
 }
 
 }  // namespace
@@ -114,9 +200,15 @@ int LoadWave(const char* file_name, SoundBufferHandle* out_buffer, int is_static
     size_t ret = std::fread(header, sizeof header, 1, fp);
     Check(ret == 1, "ret == 1", 154);
 
-    const uint32_t data_size =
-        uint32_t(header[WaveSizeOffset]) | uint32_t(header[WaveSizeOffset + 1]) << 8 |
-        uint32_t(header[WaveSizeOffset + 2]) << 16 | uint32_t(header[WaveSizeOffset + 3]) << 24;
+    // The samples follow the data chunk's header: at byte 44 in a plain file, later when
+    // other chunks come first. A chunk list that leads to no data chunk is a bad header.
+    WaveLayout layout;
+    Check(FindWaveData(fp, header, &layout), "ret == 1", 154);
+    const uint32_t data_size = layout.data_size;
+    if (layout.has_format) ReportOtherFormat(file_name, layout);
+    // A header may claim more than the file holds: such a file ends before the buffer is
+    // full, and is reported so before a buffer of the claimed size is made.
+    Check(data_size <= layout.bytes_left, "ret == 1", 175);
 
     SoundBufferDescription description;
     std::memset(&description, 0, sizeof description);

@@ -45,7 +45,12 @@ void StopAllSounds();
 // Gives the device up; the bank may not be used afterwards.
 void ReleaseSoundDevice();
 
-// Reads the wave file's 32-bit size at bytes 40..43 and that many sample bytes from byte 44
-// into a new buffer of SoundFormat (static when is_static is non-zero) stored in *out_buffer.
-// Returns 1; any failure ends the program.
+// Reads a RIFF WAVE file: walks its chunks to the data chunk (at byte 36 in a plain 44-byte
+// header) and puts that chunk's samples into a new buffer of SoundFormat (static when
+// is_static is non-zero) stored in *out_buffer. A format other than SoundFormat is loaded
+// all the same, with one standard-error line per file (said again only when another file
+// was named in between: the bank loads one file for every buffer). A chunk
+// list without a data chunk gets the short-header report; a data size larger than the rest
+// of the file gets the short-read report before any buffer is made. Returns 1; any failure
+// ends the program.
 int LoadWave(const char* file_name, SoundBufferHandle* out_buffer, int is_static);

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "scene/scene.h"
+#include "sound/sound.h"
+#include "tests/support/fake_sound.h"
 #include "tests/support/fake_window.h"
 #include "tests/support/gl_recorder.h"
 #include "tests/support/program_state.h"
@@ -281,7 +283,8 @@ TEST_F(Shell, MissingCursorDoesNotStopStartUp) {
 }
 
 // Start-up failures: each is shown, start-up goes on (the scene is still set up), and the
-// loop ends by itself instead of spinning on with no window.
+// loop ends by itself instead of spinning on with no window. A sound device is present, but
+// with no window the sound bank is not started.
 struct StartFailure {
     const char* failing;
     std::vector<std::string> boxes;
@@ -296,6 +299,9 @@ class StartUpFailures : public ::testing::TestWithParam<StartFailure> {
 protected:
     void SetUp() override {
         ResetProgram();
+        fake_sound::Reset();
+        fake_sound::HasDevice = true;
+        SoundReady = 0;
     }
 };
 
@@ -314,6 +320,8 @@ TEST_P(StartUpFailures, AreReportedAndTheProgramStillEnds) {
     EXPECT_EQ(fake_window::CallsNamed("PlatformDeleteContext").size(), f.deletes_context ? 1u : 0u);
     EXPECT_FALSE(GlCallsNamed("glFrustum").empty()) << "scene set-up still runs";
     EXPECT_EQ(fake_window::CallNames().back(), "PlatformRestoreDisplaySettings");
+    EXPECT_TRUE(fake_sound::Calls.empty()) << "sound started without a window";
+    EXPECT_EQ(SoundReady, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -307,29 +307,43 @@ TEST_F(SoundTest, ReleaseGivesUpTheDeviceOnly) {
 
 // --- The wave loader ------------------------------------------------------------------------
 
-TEST_F(SoundTest, LoaderTakesTheSizeAtByte40AndTheSamplesFromByte44) {
+TEST_F(SoundTest, LoaderTakesTheSamplesOfTheDataChunk) {
     OpenDevice();
-    // 16-bit stereo 44100 Hz in the header: the format fields are never read.
-    std::vector<uint8_t> other_format = WaveFile(samples_);
-    other_format[22] = 2;
-    other_format[24] = 0x44;
-    other_format[25] = 0xAC;
-    other_format[34] = 16;
-    // A chunk before the data: bytes 40..43 are then that chunk's size, its body the samples.
-    std::vector<uint8_t> list_first = WaveFile(samples_);
-    std::memcpy(&list_first[36], "LIST\x1A\x00\x00\x00", 8);
+    using wave_check::Chunk;
+    using wave_check::FormatBody;
+    using wave_check::RiffWave;
+    const std::vector<uint8_t> mono8 = FormatBody(1, 11025, 8);
+    const std::vector<uint8_t> odd = {'L', 'a', 'v', 'f', '5', '8', '.', '7', '6'};  // pad byte
+    // A format chunk of 18 bytes (the extension size field), as many tools write it.
+    std::vector<uint8_t> long_format = mono8;
+    long_format.insert(long_format.end(), {0, 0});
+    std::vector<Chunk> many_chunks;
+    for (int i = 0; i < 254; ++i) many_chunks.push_back({"JUNK", {uint8_t(i)}});
+    many_chunks.push_back({"fmt ", mono8});
+    many_chunks.push_back({"data", samples_});  // the 256th chunk
     struct Case {
         const char* what;
         std::vector<uint8_t> file;
         std::vector<uint8_t> buffer;
     };
     const std::vector<Case> cases = {
-        {"exact", WaveFile(samples_), samples_},
+        {"plain 44-byte header", WaveFile(samples_), samples_},
         {"bytes past the size", WaveFile(samples_, 150),
          std::vector<uint8_t>(samples_.begin(), samples_.begin() + 150)},
-        {"other format", other_format, samples_},
-        {"chunk before the data", list_first,
-         std::vector<uint8_t>(samples_.begin(), samples_.begin() + 26)},
+        {"16-bit stereo 44100 Hz",
+         RiffWave({{"fmt ", FormatBody(2, 44100, 16)}, {"data", samples_}}), samples_},
+        {"LIST of odd size before the data",
+         RiffWave({{"fmt ", mono8}, {"LIST", odd}, {"data", samples_}}), samples_},
+        {"fact, JUNK and bext",
+         RiffWave({{"fmt ", mono8},
+                   {"fact", {200, 0, 0, 0}},
+                   {"JUNK", std::vector<uint8_t>(28, 0)},
+                   {"bext", std::vector<uint8_t>(602, 'b')},
+                   {"data", samples_}}),
+         samples_},
+        {"18-byte format chunk", RiffWave({{"fmt ", long_format}, {"data", samples_}}), samples_},
+        {"data before the format", RiffWave({{"data", samples_}, {"fmt ", mono8}}), samples_},
+        {"256 chunks", RiffWave(many_chunks), samples_},
         {"smallest", WaveFile({1, 2, 3, 4}), {1, 2, 3, 4}},
     };
     for (int is_static : {0, 1}) {
@@ -337,13 +351,52 @@ TEST_F(SoundTest, LoaderTakesTheSizeAtByte40AndTheSamplesFromByte44) {
             SCOPED_TRACE(c.what);
             WriteWave(c.file, "some.wav");
             SoundBufferHandle buffer = nullptr;
+            testing::internal::CaptureStderr();
             ASSERT_EQ(LoadWave("some.wav", &buffer, is_static), 1);
+            testing::internal::GetCapturedStderr();
             ASSERT_NE(buffer, nullptr);
             EXPECT_EQ(buffer->memory, c.buffer);
             EXPECT_EQ(buffer->description.flags, is_static ? StaticFlags : StreamFlags);
             EXPECT_EQ(buffer->description.format, &SoundFormat);
             EXPECT_EQ(buffer->unlocks, 1);
         }
+    }
+}
+
+// A file in any format but the bank's is loaded as the bank's format, with one line saying
+// so for each file.
+TEST_F(SoundTest, OtherFormatsAreNamedOnceOnStandardError) {
+    OpenDevice();
+    using wave_check::FormatBody;
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> format;
+        std::string line;  // empty: nothing is said
+    };
+    const std::string plays =
+        "; the sound bank plays it as format 1 with 1 channel(s) of 8 bits "
+        "at 11025 Hz\n";
+    const std::vector<Case> cases = {
+        {"mono8.wav", FormatBody(1, 11025, 8), ""},
+        {"stereo16.wav", FormatBody(2, 44100, 16),
+         "stereo16.wav: wave format 1 with 2 channel(s) of 16 bits at 44100 Hz" + plays},
+        {"stereo8.wav", FormatBody(2, 11025, 8),
+         "stereo8.wav: wave format 1 with 2 channel(s) of 8 bits at 11025 Hz" + plays},
+        {"rate.wav", FormatBody(1, 22050, 8),
+         "rate.wav: wave format 1 with 1 channel(s) of 8 bits at 22050 Hz" + plays},
+        {"float.wav", FormatBody(1, 11025, 32, 3),
+         "float.wav: wave format 3 with 1 channel(s) of 32 bits at 11025 Hz" + plays},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteWave(wave_check::RiffWave({{"fmt ", c.format}, {"data", samples_}}), c.name);
+        testing::internal::CaptureStderr();
+        for (int load = 0; load < 3; ++load) {  // as the bank loads one file again and again
+            SoundBufferHandle buffer = nullptr;
+            ASSERT_EQ(LoadWave(c.name, &buffer, 1), 1);
+            EXPECT_EQ(buffer->memory, samples_);
+        }
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.line);
     }
 }
 
@@ -371,25 +424,49 @@ TEST_F(SoundTest, LoaderFillsBothLockRegionsInFileOrder) {
 
 TEST_F(SoundTest, BadWaveFilesEndTheProgramWithTheirReport) {
     OpenDevice();
+    using wave_check::Chunk;
+    using wave_check::RiffWave;
     struct Case {
         const char* what;
         std::vector<uint8_t> file;  // empty: no file at all
         uint32_t cursor;
         const char* condition;
         int line;
+        bool creates;  // false: reported before any buffer is made (creation would fail)
+        uint64_t sparse_size = 0;  // non-zero: the file is made this long with a hole
     };
     const std::vector<uint8_t> header_only = WaveFile({}, 0);
+    const std::vector<uint8_t> format = wave_check::FormatBody(1, 11025, 8);
+    std::vector<Chunk> no_data(257, Chunk{"JUNK", {1, 2}});
+    std::vector<uint8_t> not_riff = WaveFile(samples_);
+    not_riff[0] = 'r';
+    std::vector<uint8_t> not_wave = WaveFile(samples_);
+    not_wave[11] = 'e';
     const std::vector<Case> cases = {
-        {"missing file", {}, 0, "fp", 152},
+        {"missing file", {}, 0, "fp", 152, false},
         {"43 bytes", std::vector<uint8_t>(header_only.begin(), header_only.end() - 1), 0,
-         "ret == 1", 154},
-        {"empty file", {0}, 0, "ret == 1", 154},
-        {"size 0", header_only, 0, "FALSE", 168},
-        {"size 3", WaveFile({1, 2, 3}), 0, "FALSE", 168},
-        {"size over the limit", WaveFile(samples_, 0x10000000), 0, "FALSE", 168},
-        {"size past the file's end", WaveFile(samples_, 201), 0, "ret == 1", 175},
-        {"first region past the end", WaveFile(samples_, 300), 50, "ret == 1", 175},
-        {"second region past the end", WaveFile(samples_, 300), 150, "ret == 1", 179},
+         "ret == 1", 154, false},
+        {"empty file", {0}, 0, "ret == 1", 154, false},
+        {"no RIFF tag", not_riff, 0, "ret == 1", 154, false},
+        {"no WAVE tag", not_wave, 0, "ret == 1", 154, false},
+        {"no data chunk", RiffWave({{"fmt ", format}, {"LIST", samples_}}), 0, "ret == 1", 154,
+         false},
+        {"chunk past the end", RiffWave({{"fmt ", format}, {"LIST", samples_, 201}}), 0, "ret == 1",
+         154, false},
+        {"no data in 256 chunks", RiffWave(no_data), 0, "ret == 1", 154, false},
+        {"size 0", header_only, 0, "FALSE", 168, true},
+        {"size 3", WaveFile({1, 2, 3}), 0, "FALSE", 168, true},
+        {"size over the limit", WaveFile(samples_, 0x10000000), 0, "FALSE", 168, true,
+         44 + 0x10000000ull},
+        // A header claiming more than the file holds is reported before a buffer of that
+        // size exists, wherever the lock would have begun.
+        {"size past the file's end", WaveFile(samples_, 201), 0, "ret == 1", 175, false},
+        {"256 MiB claimed by 244 bytes", WaveFile(samples_, 0x0FFFFFFF), 0, "ret == 1", 175, false},
+        {"size past the end, lock at 50", WaveFile(samples_, 300), 50, "ret == 1", 175, false},
+        {"size past the end, lock at 150", WaveFile(samples_, 300), 150, "ret == 1", 175, false},
+        {"data chunk after others, past the end",
+         RiffWave({{"fmt ", format}, {"LIST", {1, 2, 3}}, {"data", samples_, 999}}), 0, "ret == 1",
+         175, false},
     };
     for (const Case& c : cases) {
         unlink("bad.wav");
@@ -397,8 +474,15 @@ TEST_F(SoundTest, BadWaveFilesEndTheProgramWithTheirReport) {
             std::vector<uint8_t> bytes = c.file;
             if (c.what == std::string("empty file")) bytes.clear();
             WriteWave(bytes, "bad.wav");
+            if (c.sparse_size != 0) {
+                ASSERT_EQ(truncate("bad.wav", off_t(c.sparse_size)), 0);
+            }
         }
+        fake_sound::Reset();
+        fake_sound::HasDevice = true;
+        OpenDevice();
         fake_sound::LockWriteCursor = c.cursor;
+        if (!c.creates) fake_sound::FailFrom["PlatformSoundCreateBuffer"] = 1;
         SoundBufferHandle buffer = nullptr;
         EXPECT_DEATH(LoadWave("bad.wav", &buffer, 0), Report(c.condition, c.line)) << c.what;
     }

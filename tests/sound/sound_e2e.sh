@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # The real viewer on a private X server with OpenAL Soft writing what it plays to a file.
-# Usage: sound_e2e.sh play|silent (DESERT_BIN, X_CLOSE_BIN and WAVE_TOOL in the environment)
+# Usage: sound_e2e.sh play|silent|nodisplay (DESERT_BIN, X_CLOSE_BIN and WAVE_TOOL in the
+# environment)
 #   play    holding B plays "attack1.wav": its samples are in the captured output, and the
 #           viewer closes with status 0
 #   silent  with no sound driver the viewer runs silent, B does nothing, and it closes with 0
+#   nodisplay  a sound driver but no display: the window cannot be made, the sound bank is
+#           not started, and the run ends with status 1 without a sound report
 source "$(dirname "$0")/../e2e/lib.sh"
 
 mode="${1:-}"
@@ -20,7 +23,18 @@ case "$mode" in
         sound_env=(ALSOFT_CONF="$E2E_TMP/alsoft.conf" ALSOFT_DRIVERS=wave) ;;
     silent)
         sound_env=(ALSOFT_CONF=/dev/null ALSOFT_DRIVERS=no-such-driver) ;;
-    *) e2e_fail "usage: sound_e2e.sh play|silent" ;;
+    nodisplay)
+        printf '[general]\ndrivers=wave\n[wave]\nfile=%s\n' "$capture" >"$E2E_TMP/alsoft.conf"
+        status=0
+        (cd "$data" && env -u DISPLAY -u WAYLAND_DISPLAY ALSOFT_CONF="$E2E_TMP/alsoft.conf" \
+            ALSOFT_DRIVERS=wave timeout 20 "$DESERT_BIN") >"$E2E_TMP/viewer.log" 2>&1 || status=$?
+        [ "$status" = 1 ] || e2e_fail "viewer without a display ended with status $status"
+        ! grep -q 'Assertion failed' "$E2E_TMP/viewer.log" || e2e_fail "the sound bank failed"
+        grep -q "Couldn't Create Window" "$E2E_TMP/viewer.log" ||
+            e2e_fail "the window's failure was not reported"
+        echo "sound e2e ok ($mode)"
+        exit 0 ;;
+    *) e2e_fail "usage: sound_e2e.sh play|silent|nodisplay" ;;
 esac
 
 e2e_start_display --wm

@@ -231,6 +231,66 @@ TEST_F(OpenAlTest, PlayStopRewindAndStatusFollowTheSource) {
     PlatformSoundRelease(device_);
 }
 
+// Byte-identical contents are stored once, yet each buffer's contents stay its own: a lock
+// hands out the buffer's current bytes, and what is written there reaches that buffer only,
+// in what Lock hands out later and in what is played.
+TEST_F(OpenAlTest, IdenticalContentsAreStoredOnceAndEachBufferStaysItsOwn) {
+    Open();
+    const std::vector<uint8_t> a = wave_check::NoiseSamples(6615, 21);  // 0.6 seconds
+    const std::vector<uint8_t> b = wave_check::NoiseSamples(6615, 22);
+    const uint64_t size = a.size();
+    SoundBufferHandle first = Filled(a);
+    SoundBufferHandle second = Filled(a);
+    SoundBufferHandle third = Filled(a);
+    EXPECT_EQ(PlatformSoundStoredBytesForTests(device_), 2 * size);  // one host copy, one upload
+
+    // Writes through a lock: all of one buffer, part of another.
+    auto write = [](SoundBufferHandle buffer, uint32_t offset, const std::vector<uint8_t>& bytes,
+                    const std::vector<uint8_t>& was) {
+        void* r1 = nullptr;
+        void* r2 = nullptr;
+        uint32_t l1 = 0, l2 = 0;
+        ASSERT_EQ(PlatformSoundLock(buffer, offset, uint32_t(bytes.size()), &r1, &l1, &r2, &l2, 0),
+                  SoundOk);
+        ASSERT_EQ(l1, bytes.size());
+        EXPECT_EQ(std::vector<uint8_t>(static_cast<uint8_t*>(r1), static_cast<uint8_t*>(r1) + l1),
+                  std::vector<uint8_t>(was.begin() + offset, was.begin() + offset + l1));
+        std::copy(bytes.begin(), bytes.end(), static_cast<uint8_t*>(r1));
+        ASSERT_EQ(PlatformSoundUnlock(buffer, r1, l1, r2, l2), SoundOk);
+    };
+    write(first, 0, b, a);
+    EXPECT_EQ(PlatformSoundStoredBytesForTests(device_), 4 * size);
+    write(third, 100, std::vector<uint8_t>(50, 0x80), a);
+    std::vector<uint8_t> a_quiet = a;
+    std::fill(a_quiet.begin() + 100, a_quiet.begin() + 150, 0x80);
+    EXPECT_EQ(PlatformSoundStoredBytesForTests(device_), 6 * size);
+    write(first, 0, b, b);  // written as it was: stored as it was
+    write(second, 0, a, a);
+    write(third, 0, a_quiet, a_quiet);
+    EXPECT_EQ(PlatformSoundStoredBytesForTests(device_), 6 * size);
+    write(third, 100, std::vector<uint8_t>(a.begin() + 100, a.begin() + 150), a_quiet);
+    EXPECT_EQ(PlatformSoundStoredBytesForTests(device_), 4 * size);  // a and b once each
+
+    // The untouched buffer plays a, the rewritten one b.
+    ASSERT_EQ(PlatformSoundPlay(second, 0, 0, 0), SoundOk);
+    std::this_thread::sleep_for(800ms);
+    ASSERT_EQ(PlatformSoundPlay(first, 0, 0, 0), SoundOk);
+    std::this_thread::sleep_for(900ms);
+    PlatformSoundRelease(device_);
+    std::vector<float> output;
+    int rate = 0;
+    ASSERT_TRUE(wave_check::ReadCapture(capture_, &output, &rate));
+    const std::vector<Copy> as =
+        wave_check::FindCopies(output, wave_check::Resample(a, CaptureRate), 0.5);
+    const std::vector<Copy> bs =
+        wave_check::FindCopies(output, wave_check::Resample(b, CaptureRate), 0.5);
+    ASSERT_EQ(as.size(), 1u);
+    ASSERT_EQ(bs.size(), 1u);
+    EXPECT_GT(as[0].correlation, 0.9);
+    EXPECT_GT(bs[0].correlation, 0.9);
+    EXPECT_LT(as[0].at, bs[0].at);
+}
+
 // The bank on the real device: a fresh bank in a working directory holding the wave file.
 class OpenAlBankTest : public OpenAlTest {
 protected:
@@ -266,6 +326,8 @@ TEST_F(OpenAlBankTest, PlayedSamplesAppearInTheOutput) {
     // Every buffer is filled through two lock regions.
     PlatformSoundSplitLocksForTests(1000);
     ASSERT_EQ(InitSound(SomeWindow()), 1);
+    // The 29 buffers hold the same samples: stored once on the host and once in OpenAL.
+    EXPECT_EQ(PlatformSoundStoredBytesForTests(SoundDevice), 2 * samples_.size());
     ASSERT_EQ(PlaySoundType(sound_type(0)), 1);
     std::this_thread::sleep_for(1000ms);
     ReleaseSoundDevice();

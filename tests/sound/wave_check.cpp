@@ -61,6 +61,33 @@ std::vector<uint8_t> WaveFile(const std::vector<uint8_t>& samples, int64_t data_
     return out;
 }
 
+std::vector<uint8_t> RiffWave(const std::vector<Chunk>& chunks) {
+    std::vector<uint8_t> body{'W', 'A', 'V', 'E'};
+    for (const Chunk& chunk : chunks) {
+        body.insert(body.end(), chunk.id.begin(), chunk.id.end());
+        Put32(body, chunk.size < 0 ? uint32_t(chunk.body.size()) : uint32_t(chunk.size));
+        body.insert(body.end(), chunk.body.begin(), chunk.body.end());
+        if (chunk.body.size() % 2 != 0) body.push_back(0);
+    }
+    std::vector<uint8_t> out{'R', 'I', 'F', 'F'};
+    Put32(out, uint32_t(body.size()));
+    out.insert(out.end(), body.begin(), body.end());
+    return out;
+}
+
+std::vector<uint8_t> FormatBody(uint16_t channels, uint32_t rate, uint16_t bits,
+                                uint16_t format_tag) {
+    const uint16_t block = uint16_t(channels * bits / 8);
+    std::vector<uint8_t> out;
+    Put16(out, format_tag);
+    Put16(out, channels);
+    Put32(out, rate);
+    Put32(out, rate * block);
+    Put16(out, block);
+    Put16(out, bits);
+    return out;
+}
+
 bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
     FILE* f = std::fopen(path.c_str(), "wb");
     if (f == nullptr) return false;

@@ -15,6 +15,19 @@ std::vector<uint8_t> NoiseSamples(size_t count, uint32_t seed);
 // A wave file: the canonical 44-byte header (8-bit mono 11025 Hz PCM, data size = the
 // samples' count unless given) followed by the samples.
 std::vector<uint8_t> WaveFile(const std::vector<uint8_t>& samples, int64_t data_size = -1);
+// One chunk of a RIFF file: its four-letter id, its body, and the size its header claims
+// (the body's size unless given). A body of odd size is followed by a pad byte.
+struct Chunk {
+    std::string id;
+    std::vector<uint8_t> body;
+    int64_t size = -1;
+};
+// "RIFF", the size of what follows, "WAVE", then the chunks in order.
+std::vector<uint8_t> RiffWave(const std::vector<Chunk>& chunks);
+// The 16-byte body of a format chunk: PCM tag (unless given), channels, rate, bits, with the
+// byte rate and block size that follow from them.
+std::vector<uint8_t> FormatBody(uint16_t channels, uint32_t rate, uint16_t bits,
+                                uint16_t format_tag = 1);
 // Writes bytes to a file; false on failure.
 bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes);
 // The whole file, empty when it cannot be read.
