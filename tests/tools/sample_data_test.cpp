@@ -533,7 +533,8 @@ TEST_F(SampleSet, FloorFillsTheLowerPictureAtEveryHeading) {
 
 // --- The tool's failures ----------------------------------------------------------------
 
-TEST(SampleDataTool, BadCallsAndUnwritableFoldersFailWithOneLine) {
+// (The usage errors are among the command-line cases of tests/cli.)
+TEST(SampleDataTool, UnwritableFoldersFailWithOneLine) {
     std::string scratch = MakeTempFolder();
     std::string plain_file = scratch + "/plain";
     std::fclose(std::fopen(plain_file.c_str(), "w"));
@@ -542,9 +543,6 @@ TEST(SampleDataTool, BadCallsAndUnwritableFoldersFailWithOneLine) {
         int status;
         const char* message;
     } cases[] = {
-        {{}, 2, "usage: desert-sample-data FOLDER"},
-        {{scratch + "/a", scratch + "/b"}, 2, "usage: desert-sample-data FOLDER"},
-        {{""}, 2, "usage: desert-sample-data FOLDER"},
         {{plain_file + "/set"}, 1, "cannot create folder"},
         {{plain_file}, 1, "cannot create folder"},
         {{"/proc/desert-set"}, 1, "cannot create folder"},
