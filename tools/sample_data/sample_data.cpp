@@ -549,15 +549,29 @@ constexpr double FloorHeight = -15.0;  // the figure's feet and the eye's floor
 constexpr double FlatRadius = 92.0;    // the floor is level this far round the eye's start
 constexpr double RimRadius = 900.0;
 
+constexpr double RidgeStart = 520.0;  // where the distant ridge starts to rise
+constexpr double RidgeHeight = 300.0;  // its mean height above the dunes at the rim
+
 // Height of the dunes that rise from the level floor towards the rim, higher in some
-// directions than in others.
+// directions than in others, and of the ridge beyond them that closes the view all round:
+// seen from the start, its crest stands about a fifth of the picture's height above the
+// level line, so the sky fills well under a third of the starting view.
 double DuneHeight(double radius, double cos_angle, double sin_angle) {
     if (radius <= FlatRadius) return FloorHeight;
     double t = (radius - FlatRadius) / (RimRadius - FlatRadius);
     double s3 = 3 * sin_angle - 4 * sin_angle * sin_angle * sin_angle;  // sin 3a
     double c3 = 4 * cos_angle * cos_angle * cos_angle - 3 * cos_angle;  // cos 3a
     double wobble = 1.0 + 0.4 * s3 + 0.25 * c3 * (2 * cos_angle * cos_angle - 1.0);
-    return FloorHeight + 62.0 * t * std::sqrt(t) * wobble;
+    double height = FloorHeight + 62.0 * t * std::sqrt(t) * wobble;
+    if (radius > RidgeStart) {
+        double u = (radius - RidgeStart) / (RimRadius - RidgeStart);
+        double rise = u * u * (3.0 - 2.0 * u);  // smooth at the foot and flat at the crest
+        double s2 = sin_angle * sin_angle;
+        double s5 = sin_angle * (16 * s2 * s2 - 20 * s2 + 5);  // sin 5a
+        double c2 = 2 * cos_angle * cos_angle - 1.0;  // cos 2a
+        height += RidgeHeight * rise * (1.0 + 0.18 * s5 + 0.12 * c2);
+    }
+    return height;
 }
 
 // Orients every face to look up and emits them with smooth normals.
