@@ -20,6 +20,8 @@ Vec3 CharacterPositions[AnimationCount][KeyFrameCapacity][PartCount][PartVertexC
 Vec3 CharacterNormals[AnimationCount][KeyFrameCapacity][PartCount][PartVertexCapacity];
 Vec3 PartBoundsMax[PartCount];
 Vec3 PartBoundsMin[PartCount];
+int32_t AssetOpens = 0;
+int32_t AssetOpensMissing = 0;
 
 namespace {
 
@@ -44,8 +46,10 @@ static_assert(PartsFit(), "every part fits its slots and a key frame has 4,686 v
 // stream, which every read below treats as empty.
 FILE* OpenAsset(const char* file_name, const char* mode) {
     FILE* file = PlatformOpenFile(file_name, mode);
+    ++AssetOpens;
     if (file == nullptr) {
         int error = errno;
+        if (error == ENOENT) ++AssetOpensMissing;
         char folder[PATH_MAX];
         if (getcwd(folder, sizeof folder) == nullptr) std::strcpy(folder, "(unknown folder)");
         std::fprintf(stderr, "desert: cannot open \"%s\" in %s: %s\n", file_name, folder,

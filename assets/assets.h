@@ -63,6 +63,11 @@ extern StaticMesh TerrainMesh;
 // A file that cannot be opened is read as empty and named on standard error, one line with
 // the working directory; nothing else is ever reported.
 
+// Opens of data files made by the readers since start, and how many of them found no file.
+// Scene set-up compares the two to tell a folder that holds no data at all.
+extern int32_t AssetOpens;
+extern int32_t AssetOpensMissing;
+
 // Reads "arm.3d" and "armn.3d" (7,020 records each), then loads textures 31, 32, 33.
 void LoadArmMeshes();
 // Reads "terre.3d" and "terren.3d" (45,564 records each), then loads texture 0.

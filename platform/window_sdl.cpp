@@ -6,6 +6,8 @@
 #include <SDL_syswm.h>
 #include <X11/Xutil.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -62,13 +64,47 @@ struct FormatCandidate {
 const FormatCandidate Candidates[] = {{32}, {24}, {16}, {0}};
 constexpr int CandidateCount = sizeof(Candidates) / sizeof(Candidates[0]);
 
+// Whether a window system can be reached. Xlib is asked first, quietly, so that the
+// program's own line comes first rather than the complaints of the video drivers SDL would
+// try next; a Wayland session is left to SDL.
+bool DisplayReachable() {
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if (wayland != nullptr && *wayland) return true;
+    const char* name = std::getenv("DISPLAY");
+    if (name == nullptr || !*name) return false;
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) return false;
+    XCloseDisplay(display);
+    return true;
+}
+
+// One line on standard error, before anything else is said about the failure.
+void ReportNoDisplay() {
+#ifdef __GLIBC__
+    const char* program = program_invocation_short_name;
+#else
+    const char* program = "desert";
+#endif
+    const char* name = std::getenv("DISPLAY");
+    if (name != nullptr && *name)
+        std::fprintf(stderr, "%s: cannot open a display (DISPLAY is \"%s\")\n", program, name);
+    else
+        std::fprintf(stderr, "%s: cannot open a display (DISPLAY is not set)\n", program);
+}
+
 bool EnsureVideo() {
     if (VideoReady) return true;
     if (VideoFailed) return false;
+    if (!DisplayReachable()) {
+        ReportNoDisplay();
+        VideoFailed = true;
+        return false;
+    }
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        ReportNoDisplay();
         VideoFailed = true;
         return false;
     }
@@ -78,6 +114,7 @@ bool EnsureVideo() {
     if (driver == nullptr || std::strcmp(driver, "offscreen") == 0 ||
         std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "evdev") == 0) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        ReportNoDisplay();
         VideoFailed = true;
         return false;
     }

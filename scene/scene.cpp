@@ -4,6 +4,7 @@
 #include <GL/glu.h>
 
 #include <cmath>
+#include <cstdio>
 
 #include "assets/assets.h"
 #include "draw/draw.h"
@@ -78,6 +79,11 @@ void InitScene() {
     LoadArmMeshes();
     LoadTerrainMeshes();
     LoadCharacterFrames();
+    // A folder with none of the data files is most likely not a data folder at all.
+    if (AssetOpens > 0 && AssetOpensMissing == AssetOpens)
+        std::fprintf(stderr,
+                     "desert: no data files here; write a sample set with "
+                     "\"desert-sample-data DIR\" and start \"desert DIR\"\n");
     // The device is tied to the main window: with none (its creation failed) the bank stays
     // silent, as with no device, and the run ends having drawn nothing.
     if (MainWindow != nullptr) InitSound(MainWindow);

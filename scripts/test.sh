@@ -6,7 +6,7 @@ set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
-scripts/setup.sh || exit 1
+scripts/setup.sh --test || exit 1
 
 log=$(mktemp)
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$log" >/dev/null 2>&1 &
@@ -19,11 +19,11 @@ export DESERT_TEST_DISPLAY=":$(head -n1 "$log")"
 jobs=$(nproc)
 status=0
 
-cmake -S . -B build -DDESERT_WERROR=ON >/dev/null || exit 1
+cmake -S . -B build -DDESERT_WERROR=ON -DDESERT_TESTS=ON -DDESERT_BENCH=ON >/dev/null || exit 1
 cmake --build build -j"$jobs" || exit 1
 
 CC=clang CXX=clang++ cmake -S . -B build-san -DDESERT_WERROR=ON -DDESERT_SANITIZE=ON \
-    -DDESERT_FUZZ=ON -DDESERT_BENCH=OFF >/dev/null || exit 1
+    -DDESERT_FUZZ=ON -DDESERT_TESTS=ON -DDESERT_BENCH=OFF >/dev/null || exit 1
 cmake --build build-san -j"$jobs" || exit 1
 
 echo "== sanitizer build (clang, address + undefined) =="

@@ -16,6 +16,8 @@ inline void ResetAssetArrays() {
     std::memset(CharacterNormals, 0, sizeof CharacterNormals);
     std::memset(PartBoundsMax, 0, sizeof PartBoundsMax);
     std::memset(PartBoundsMin, 0, sizeof PartBoundsMin);
+    AssetOpens = 0;
+    AssetOpensMissing = 0;
 }
 
 // The playback state, the shared texture coordinates, the sway counter and the camera.

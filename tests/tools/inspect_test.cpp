@@ -60,6 +60,13 @@ TEST(Inspect, TellsWhatTheViewerDoesWithEachDamagedFolder) {
          0,
          "anim.3d",
          {"complete", "562320 of 562320 bytes", "takes all 23430 records"}},
+        {"an image's header is told as information",
+         [](const std::string&) {},
+         0,
+         "skin.tga",
+         {"complete", "49170 of 49152 bytes",
+          "note: the file holds 18 bytes more than the viewer takes as pixels (a header "
+          "included)"}},
         {"missing mesh",
          [](const std::string& d) { fs::remove(d + "/terre.3d"); },
          1,
@@ -160,13 +167,12 @@ TEST(Inspect, TellsWhatTheViewerDoesWithEachDamagedFolder) {
     fs::remove_all(base);
 }
 
-TEST(Inspect, BadCallsFailWithOneLine) {
+// (The usage errors are among the command-line cases of tests/cli.)
+TEST(Inspect, UnreadableFolderFailsWithOneLine) {
     struct Case {
         std::vector<std::string> args;
         const char* message;
     } cases[] = {
-        {{}, "usage: desert-inspect FOLDER"},
-        {{"a", "b"}, "usage: desert-inspect FOLDER"},
         {{"/nonexistent/desert-set"}, "cannot read folder \"/nonexistent/desert-set\""},
     };
     for (const Case& c : cases) {

@@ -290,6 +290,27 @@ TEST_F(SampleSet, ImagesRepeatWithoutSeams) {
     }
 }
 
+TEST_F(SampleSet, HeaderTexelsBlendIntoAMarkOfTheImage) {
+    // The viewer shows the 18 header bytes as texels 0 to 5 of row 0, three of them fixed and
+    // dark. They must sit in a mark of like tone, not stand out from what surrounds them as a
+    // dash at every repeat of the image.
+    ASSERT_EQ(textures_->size(), 8u);
+    for (int i = 0; i < 8; ++i) {
+        const std::vector<uint8_t>& data = (*textures_)[size_t(i)].data;
+        auto luma = [&](int x, int y) {
+            size_t at = size_t(3 * (y * TextureSide + x));
+            return 0.114 * data[at] + 0.587 * data[at + 1] + 0.299 * data[at + 2];
+        };
+        double header = 0, around = 0;
+        for (int x = 0; x < 6; ++x) {
+            header += luma(x, 0) / 6.0;
+            around += (luma(x, 1) + luma(x, TextureSide - 1)) / 12.0;
+        }
+        EXPECT_LT(std::fabs(header - around), 30.0)
+            << TextureLoads[i].file_name << ": header texels " << header << ", around " << around;
+    }
+}
+
 TEST_F(SampleSet, WaveIsCanonicalPcmAndLoadsIntoASoundBuffer) {
     std::vector<uint8_t> wave = ReadWhole(*folder_ + "/" + WaveFile);
     ASSERT_GT(wave.size(), 44u);
@@ -533,7 +554,8 @@ TEST_F(SampleSet, FloorFillsTheLowerPictureAtEveryHeading) {
 
 // --- The tool's failures ----------------------------------------------------------------
 
-TEST(SampleDataTool, BadCallsAndUnwritableFoldersFailWithOneLine) {
+// (The usage errors are among the command-line cases of tests/cli.)
+TEST(SampleDataTool, UnwritableFoldersFailWithOneLine) {
     std::string scratch = MakeTempFolder();
     std::string plain_file = scratch + "/plain";
     std::fclose(std::fopen(plain_file.c_str(), "w"));
@@ -542,9 +564,6 @@ TEST(SampleDataTool, BadCallsAndUnwritableFoldersFailWithOneLine) {
         int status;
         const char* message;
     } cases[] = {
-        {{}, 2, "usage: desert-sample-data FOLDER"},
-        {{scratch + "/a", scratch + "/b"}, 2, "usage: desert-sample-data FOLDER"},
-        {{""}, 2, "usage: desert-sample-data FOLDER"},
         {{plain_file + "/set"}, 1, "cannot create folder"},
         {{plain_file}, 1, "cannot create folder"},
         {{"/proc/desert-set"}, 1, "cannot create folder"},

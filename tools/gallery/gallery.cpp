@@ -3,8 +3,10 @@
 //
 //   desert-shapes               runs until the window is closed (Escape closes it too;
 //                               C switches back-face culling on and off)
-//   desert-shapes --save FILE   draws a still frame, writes it to FILE as a binary PPM
-//                               image and exits (status 1 if the frame could not be had)
+//   desert-shapes --save FILE   draws a still frame, writes it to FILE (PNG for ".png", binary
+//                               PPM for ".ppm"; other names are refused with status 2 before
+//                               any window opens) and exits (status 1 if the frame could not
+//                               be had or written)
 #include <GL/gl.h>
 
 #include <cmath>
@@ -13,8 +15,10 @@
 #include <cstring>
 #include <vector>
 
+#include "command_line/command_line.h"
 #include "platform/platform.h"
 #include "shapes/shapes.h"
+#include "tools/gallery/image_file.h"
 
 namespace {
 
@@ -61,10 +65,25 @@ int Quit = 0;        // set once the window is gone
 int ExitStatus = 0;  // what main returns
 DeviceContextHandle Surface = nullptr;
 RenderContextHandle Context = nullptr;
-bool SceneReady = false;         // GL state and the texture set up
-bool Culling = false;            // back faces culled (C toggles)
-long FrameCount = 0;             // frames drawn
-const char* SavePath = nullptr;  // --save: write the first frame here and close
+bool SceneReady = false;                      // GL state and the texture set up
+bool Culling = false;                         // back faces culled (C toggles)
+long FrameCount = 0;                          // frames drawn
+const char* SavePath = nullptr;               // --save: write the first frame here and close
+ImageFormat SaveFormat = ImageFormatUnknown;  // the format SavePath's name asks for
+
+const OptionSpec Options[] = {
+    {"--save", "FILE", "draw one still frame, write it to FILE (.png or .ppm) and exit"},
+};
+const ProgramUsage Usage = {
+    "desert-shapes",
+    "",
+    "Shows every routine of the shape library in a window, turning slowly. Escape closes it;\n"
+    "C switches back-face culling on and off.\n",
+    Options,
+    1,
+    0,
+    0,
+};
 
 // A 64 x 64 texture: a checkerboard of 8 squares across, shaded from dark at s = 0 to light
 // at s = 1, so that texture columns and their direction show on every surface.
@@ -172,17 +191,14 @@ void DrawCell(int index) {
 
 // Writes the back buffer as a binary PPM, top row first. False if the file cannot be written.
 bool SaveFrame(const char* path, int width, int height) {
-    std::vector<unsigned char> pixels(static_cast<size_t>(width) * height * 3);
+    const size_t row = static_cast<size_t>(width) * 3;
+    std::vector<unsigned char> pixels(row * height), top_down(row * height);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadBuffer(GL_BACK);
     glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
-    FILE* file = std::fopen(path, "wb");
-    if (file == nullptr) return false;
-    bool ok = std::fprintf(file, "P6\n%d %d\n255\n", width, height) > 0;
-    const size_t row = static_cast<size_t>(width) * 3;
-    for (int y = height - 1; ok && y >= 0; --y)
-        ok = std::fwrite(&pixels[static_cast<size_t>(y) * row], 1, row, file) == row;
-    return std::fclose(file) == 0 && ok;
+    for (int y = 0; y < height; ++y)
+        std::memcpy(&top_down[y * row], &pixels[(height - 1 - y) * row], row);
+    return WriteImage(path, SaveFormat, width, height, top_down.data());
 }
 
 void DrawFrame(WindowHandle window) {
@@ -285,11 +301,15 @@ MessageResult GalleryProc(WindowHandle window, uint32_t message, uintptr_t wpara
 }  // namespace
 
 int main(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--save") == 0 && i + 1 < argc) {
-            SavePath = argv[++i];
-        } else {
-            std::fprintf(stderr, "usage: %s [--save FILE.ppm]\n", argv[0]);
+    ParsedCommandLine command_line;
+    const int status = HandleCommandLine(Usage, argc, argv, &command_line);
+    if (status >= 0) return status;
+    if (const std::string* save = FindOption(command_line, "--save")) {
+        SavePath = save->c_str();
+        SaveFormat = ImageFormatForName(*save);
+        if (SaveFormat == ImageFormatUnknown) {
+            std::fprintf(stderr, "desert-shapes: cannot write \"%s\": name the file .png or .ppm\n",
+                         SavePath);
             return 2;
         }
     }

@@ -112,11 +112,16 @@ void JudgeTexture(FileReport* report) {
                               report->size / 3, TextureSide * TextureSide);
         return;
     }
-    report->verdict = report->size > TextureBytes ? FileLong : FileComplete;
+    // Image files usually carry a header and more: the viewer still gets all it reads, so a
+    // longer file is complete and the difference is told as information.
+    report->verdict = FileComplete;
     report->line = Format("the viewer takes all %d pixels (128 x 128, from the first byte)",
                           TextureSide * TextureSide);
     if (report->size > TextureBytes)
-        report->line += Format(" and ignores the last %ld bytes", report->size - TextureBytes);
+        report->line += Format(
+            "; note: the file holds %ld bytes more than the viewer takes as pixels (a header "
+            "included), left unread",
+            report->size - TextureBytes);
 }
 
 void JudgeWave(FILE* stream, FileReport* report) {

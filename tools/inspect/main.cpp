@@ -3,9 +3,22 @@
 #include <cstdio>
 #include <string>
 
+#include "command_line/command_line.h"
 #include "tools/inspect/inspect.h"
 
 namespace {
+
+const ProgramUsage Usage = {
+    "desert-inspect",
+    "FOLDER",
+    "Tells, for each of the thirteen files the viewer reads from FOLDER, whether it is there,\n"
+    "its size against the complete size and what the viewer will make of it. Exit status 0\n"
+    "when every file is complete, 1 when any is missing, short or unusable.\n",
+    nullptr,
+    0,
+    1,
+    1,
+};
 
 const char* VerdictWord(FileVerdict verdict) {
     switch (verdict) {
@@ -26,11 +39,10 @@ const char* VerdictWord(FileVerdict verdict) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2 || argv[1][0] == '\0') {
-        std::fprintf(stderr, "usage: desert-inspect FOLDER\n");
-        return 2;
-    }
-    std::string folder = argv[1];
+    ParsedCommandLine command_line;
+    int status = HandleCommandLine(Usage, argc, argv, &command_line);
+    if (status >= 0) return status;
+    const std::string folder = command_line.operands[0];
     FileReport reports[DataFileCount];
     std::string error;
     if (!InspectFolder(folder, reports, &error)) {

@@ -549,15 +549,29 @@ constexpr double FloorHeight = -15.0;  // the figure's feet and the eye's floor
 constexpr double FlatRadius = 92.0;    // the floor is level this far round the eye's start
 constexpr double RimRadius = 900.0;
 
+constexpr double RidgeStart = 520.0;   // where the distant ridge starts to rise
+constexpr double RidgeHeight = 300.0;  // its mean height above the dunes at the rim
+
 // Height of the dunes that rise from the level floor towards the rim, higher in some
-// directions than in others.
+// directions than in others, and of the ridge beyond them that closes the view all round:
+// seen from the start, its crest stands about a fifth of the picture's height above the
+// level line, so the sky fills well under a third of the starting view.
 double DuneHeight(double radius, double cos_angle, double sin_angle) {
     if (radius <= FlatRadius) return FloorHeight;
     double t = (radius - FlatRadius) / (RimRadius - FlatRadius);
     double s3 = 3 * sin_angle - 4 * sin_angle * sin_angle * sin_angle;  // sin 3a
     double c3 = 4 * cos_angle * cos_angle * cos_angle - 3 * cos_angle;  // cos 3a
     double wobble = 1.0 + 0.4 * s3 + 0.25 * c3 * (2 * cos_angle * cos_angle - 1.0);
-    return FloorHeight + 62.0 * t * std::sqrt(t) * wobble;
+    double height = FloorHeight + 62.0 * t * std::sqrt(t) * wobble;
+    if (radius > RidgeStart) {
+        double u = (radius - RidgeStart) / (RimRadius - RidgeStart);
+        double rise = u * u * (3.0 - 2.0 * u);  // smooth at the foot and flat at the crest
+        double s2 = sin_angle * sin_angle;
+        double s5 = sin_angle * (16 * s2 * s2 - 20 * s2 + 5);  // sin 5a
+        double c2 = 2 * cos_angle * cos_angle - 1.0;           // cos 2a
+        height += RidgeHeight * rise * (1.0 + 0.18 * s5 + 0.12 * c2);
+    }
+    return height;
 }
 
 // Orients every face to look up and emits them with smooth normals.
@@ -760,40 +774,61 @@ double PebbleDistance(int x, int y, double cx, double cy, double rx, double ry) 
     return std::sqrt(dx * dx + dy * dy);
 }
 
+// The viewer shows a file's 18 header bytes as the first six texels of row 0. Three of them
+// are fixed by the format and dark: (0, 0, 2), the width's (128, 0, 128) and (0, 24, 0) as
+// blue, green, red. Every picture therefore carries a small dark mark of its own material
+// over that place (a stone in the sand, a knot in a weave, a mole on skin), whose tone
+// averages what the fixed texels show, so the header reads as part of the mark rather than
+// as a dash drawn at every repeat; the header's free fields repeat the mark's own texels.
+Rgb HeaderMark(Rgb c, int x, int y, Rgb mark) {
+    double d = PebbleDistance(x, y, 3.0, 0.5, 5.2, 1.9);
+    if (d < 1.0) return Shade(mark, (0.5 - d) * 8.0 + Grain(x, y, 15) * 4.0);
+    if (d < 1.35) {
+        double w = (1.35 - d) / 0.35;  // a soft edge into the material
+        return {c.r + (mark.r - c.r) * w * 0.6, c.g + (mark.g - c.g) * w * 0.6,
+                c.b + (mark.b - c.b) * w * 0.6};
+    }
+    return c;
+}
+
 // Sand: soft patches, wind ripples and grain, all low in contrast so the distant floor does
-// not flicker, and a scatter of small dark pebbles. One long pebble lies over the start of
-// row 0, where the viewer shows the file's header bytes as six dark pixels.
+// not flicker, and a scatter of small stones of different sizes and tones, one of them the
+// header's mark.
 Rgb SandPixel(int x, int y) {
     double patches = Smooth(x, y, 8, 11) * 12.0;
     double ripple =
         Sine(2.0 * Pi * (2 * x + 5 * y) / TextureSide + 2.5 * Smooth(x, y, 4, 12)) * 7.0;
     Rgb c = Shade({212, 180, 130}, patches + ripple + Grain(x, y, 13) * 6.0);
     c.b -= ripple * 0.4;
-    double pebble = PebbleDistance(x, y, 3.0, 0.5, 4.6, 1.6);
-    for (uint32_t i = 0; i < 3; ++i) {
+    for (uint32_t i = 0; i < 9; ++i) {
         double px = Hash(i, 1, 71) % TextureSide, py = Hash(i, 2, 71) % TextureSide;
-        double r = 1.2 + (Hash(i, 3, 71) % 100) / 100.0;
-        pebble = std::fmin(pebble, PebbleDistance(x, y, px, py, r * 1.3, r));
+        double r = 0.9 + (Hash(i, 3, 71) % 100) / 60.0;
+        double pebble = PebbleDistance(x, y, px, py, r * 1.4, r);
+        double tone = -40.0 * (Hash(i, 4, 71) % 100) / 100.0;
+        if (pebble < 1.0)
+            return Shade({104, 88, 76}, tone + (1.0 - pebble) * 14.0 + Grain(x, y, 14) * 6.0);
+        if (pebble < 1.4) c = Shade(c, -30.0 * (1.4 - pebble) / 0.4);
     }
-    if (pebble < 1.0) return Shade({112, 96, 80}, (1.0 - pebble) * 14.0 + Grain(x, y, 14) * 6.0);
-    if (pebble < 1.4) return Shade(c, -30.0 * (1.4 - pebble) / 0.4);
-    return c;
+    return HeaderMark(c, x, y, {58, 44, 46});
 }
 
 Rgb SkinPixel(int x, int y) {
-    return Shade({206, 152, 118}, Smooth(x, y, 8, 21) * 10.0 + Grain(x, y, 22) * 4.0);
+    Rgb c = Shade({206, 152, 118}, Smooth(x, y, 8, 21) * 10.0 + Grain(x, y, 22) * 4.0);
+    return HeaderMark(c, x, y, {74, 44, 40});
 }
 
 // Pale: bone-white with faint lengthwise streaks (the figure's face cloth, the blade).
 Rgb PalePixel(int x, int y) {
     double streak = Smooth(x * 8, y, 16, 31) * 6.0;
-    return Shade({224, 216, 198}, Smooth(x, y, 4, 32) * 8.0 + streak + Grain(x, y, 33) * 3.0);
+    Rgb c = Shade({224, 216, 198}, Smooth(x, y, 4, 32) * 8.0 + streak + Grain(x, y, 33) * 3.0);
+    return HeaderMark(c, x, y, {70, 60, 62});
 }
 
 // Linen: an off-white plain weave.
 Rgb LinenPixel(int x, int y) {
     double weave = (((x >> 1) + (y >> 1)) % 2 == 0) ? 5.0 : -5.0;
-    return Shade({234, 229, 216}, weave + Smooth(x, y, 8, 41) * 8.0 + Grain(x, y, 42) * 3.0);
+    Rgb c = Shade({234, 229, 216}, weave + Smooth(x, y, 8, 41) * 8.0 + Grain(x, y, 42) * 3.0);
+    return HeaderMark(c, x, y, {72, 62, 66});
 }
 
 // The garment: indigo twill with two embroidered ochre bands of red diamonds.
@@ -807,23 +842,30 @@ Rgb GarmentPixel(int x, int y) {
         return Shade(c, Grain(x, y, 51) * 5.0);
     }
     double twill = ((x + y) % 6 < 3) ? 9.0 : -6.0;
-    return Shade({46, 62, 122}, twill + Smooth(x, y, 8, 52) * 7.0 + Grain(x, y, 53) * 4.0);
+    Rgb c = Shade({46, 62, 122}, twill + Smooth(x, y, 8, 52) * 7.0 + Grain(x, y, 53) * 4.0);
+    return HeaderMark(c, x, y, {40, 30, 70});
 }
 
 // The sleeve: brown wool, a coarse weave and soft folds along the arm.
 Rgb SleevePixel(int x, int y) {
     double weave = (((x >> 1) + (y >> 1)) % 2 == 0) ? 6.0 : -6.0;
     double folds = Sine(2.0 * Pi * y / 64.0 + Smooth(x, y, 4, 61) * 2.0) * 10.0;
-    return Shade({106, 84, 62}, weave + folds + Grain(x, y, 62) * 5.0);
+    Rgb c = Shade({106, 84, 62}, weave + folds + Grain(x, y, 62) * 5.0);
+    return HeaderMark(c, x, y, {52, 38, 34});
 }
 
 // A 24-bit uncompressed TGA (origin at the lower left, so row 0 is the first row stored, as
 // the viewer takes it). The viewer reads the file's first 49,152 bytes as the pixels, header
 // included, so the stored pixels are the picture turned on by the header's 18 bytes: the
-// viewer sees the picture exactly but for its first six pixels, and an image tool sees it
+// viewer sees the picture exactly but for three of its first six pixels, and an image tool sees it
 // shifted by six pixels, which a repeating pattern hides.
 std::vector<uint8_t> Tga(const Picture& picture) {
-    std::vector<uint8_t> out = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    // No image id, no colour map, uncompressed true colour. The colour-map fields (unused
+    // without a map) and the origin fields (which readers take as a placement hint only)
+    // hold the picture's own texels 1 to 3, so the viewer sees them unchanged.
+    std::vector<uint8_t> out(12);
+    out[2] = 2;
+    for (size_t k = 3; k < 12; ++k) out[k] = picture[k];
     PutU16(&out, TextureSide);
     PutU16(&out, TextureSide);
     out.push_back(24);
