@@ -15,6 +15,7 @@
 
 #include "platform/cursor_file.h"
 #include "platform/platform.h"
+#include "platform/termination.h"
 
 struct PlatformDeviceContext {
     PlatformWindow* window;
@@ -81,6 +82,7 @@ bool EnsureVideo() {
         return false;
     }
     VideoReady = true;
+    InstallTerminationHandlers();
     return true;
 }
 
@@ -236,6 +238,10 @@ void Post(PlatformWindow* window, uint32_t message, uintptr_t wparam, intptr_t l
 // Moves SDL's pending events into the queue as messages.
 void PumpEvents() {
     if (!VideoReady) return;
+    // SIGTERM or SIGINT: closed as the window manager would close the window.
+    if (TakeTerminationRequest())
+        for (const auto& w : Windows)
+            if (w->alive) Post(w.get(), MessageClose, 0, 0);
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         switch (event.type) {
@@ -507,9 +513,8 @@ CursorHandle PlatformLoadCursorFromFile(const char* file_name) {
     // Only icon and cursor files, checked before decoding (see cursor_file.h).
     CursorImage image;
     if (!ReadCursorFile(file_name, &image)) return nullptr;
-    SDL_Surface* surface =
-        SDL_CreateRGBSurfaceWithFormatFrom(image.rgba.data(), image.width, image.height, 32,
-                                           image.width * 4, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        image.rgba.data(), image.width, image.height, 32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
     if (surface == nullptr) return nullptr;
     SDL_Cursor* cursor = SDL_CreateColorCursor(surface, image.hot_x, image.hot_y);
     SDL_FreeSurface(surface);
