@@ -56,7 +56,12 @@ TEST(TestDisplay, ServerHoldsNoOutputOfItsStarterAndEndsWithIt) {
             close(hold[1]);
             int pid = 0;
             std::string name = StartXvfb(320, 240, &pid);
-            if (name.empty()) _exit(2);
+            // A display name, ":N", and a server that answers on it.
+            if (name.size() < 2 || name[0] != ':' ||
+                name.find_first_not_of("0123456789", 1) != std::string::npos)
+                _exit(2);
+            std::string probe = "DISPLAY=" + name + " xdpyinfo >/dev/null 2>&1";
+            if (std::system(probe.c_str()) != 0) _exit(2);
             if (write(report[1], &pid, sizeof pid) != sizeof pid) _exit(2);
             char c;
             if (read(hold[0], &c, 1) < 0) _exit(2);  // until the test has looked
@@ -69,7 +74,7 @@ TEST(TestDisplay, ServerHoldsNoOutputOfItsStarterAndEndsWithIt) {
         close(hold[0]);
         int server = 0;
         ASSERT_EQ(read(report[0], &server, sizeof server), ssize_t(sizeof server))
-            << "the starter could not start a server";
+            << "the starter could not start a working server";
         close(report[0]);
 
         const std::string pipe_link = LinkOf("/proc/self/fd/" + std::to_string(output[0]));

@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/platform.h"
 #include "tests/assets/asset_files.h"
+#include "tests/support/display.h"
 #include "tools/sample_data/sample_data.h"
 
 namespace {
@@ -266,6 +268,29 @@ TEST_F(CursorFileOnDisk, ReadsOnlyRegularFilesOfBoundedSize) {
                                                           ": it is a named pipe, not a file\n"
                                                           "desert: cannot open \"cursor.cur\" in " +
                                                           cwd + ": it is a folder, not a file\n");
+}
+
+// The window system's pointer from the files: a valid icon and cursor give one; the
+// hostile files give none and leave the default pointer, without harm.
+TEST_F(CursorFileOnDisk, WindowSystemMakesPointersOnlyFromValidFiles) {
+    ASSERT_FALSE(EnsureTestDisplay().empty()) << "no virtual display";
+    struct Case {
+        const char* what;
+        Bytes file;
+        bool pointer;
+    };
+    const Case cases[] = {
+        {"icon", Directory(1, {{2, 2, 1, 24, Bitmap24()}}), true},
+        {"cursor", Directory(2, {{4, 1, 3, 0, Bitmap1()}}), true},
+        {"1 KB icon claiming 30,000 x 30,000",
+         Padded(Directory(1, {{0, 0, 1, 32, BitmapHeader(30000, 60000, 32)}}), 1024), false},
+        {"pixmap text", Text("P6 40000 40000 255\n"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFile("grip.ico", c.file);
+        EXPECT_EQ(PlatformLoadCursorFromFile("grip.ico") != nullptr, c.pointer);
+    }
 }
 
 }  // namespace

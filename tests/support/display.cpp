@@ -32,11 +32,14 @@ std::string StartXvfb(int width, int height, int* pid) {
         // Keep the server quiet, and holding nothing of the starter's but the pipe it reports
         // its display on: a server that kept the starter's standard output open would keep a
         // shell's $(...) around the starter waiting for ever.
+        // (/dev/null may open as descriptor 3: it is copied to 0, 1 and 2 before the pipe
+        // takes 3.)
         int null_fd = open("/dev/null", O_RDWR);
-        if (null_fd < 0 || dup2(fds[1], 3) < 0) _exit(127);
+        if (null_fd < 0) _exit(127);
         dup2(null_fd, 0);
         dup2(null_fd, 1);
         dup2(null_fd, 2);
+        if (dup2(fds[1], 3) < 0) _exit(127);
         close_range(4, ~0u, 0);
         std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
         execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", screen.c_str(), "-nolisten",
