@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "platform/platform.h"
 
@@ -53,9 +54,33 @@ FILE* OpenAsset(const char* file_name, const char* mode) {
         char folder[PATH_MAX];
         if (getcwd(folder, sizeof folder) == nullptr) std::strcpy(folder, "(unknown folder)");
         std::fprintf(stderr, "desert: cannot open \"%s\" in %s: %s\n", file_name, folder,
-                     std::strerror(error));
+                     PlatformLastOpenFailure());
     }
     return file;
+}
+
+// Reports a file that ended before the reader had all it wanted: one line with its name, the
+// bytes it held of the bytes expected, and what therefore stays zero. Silent for a file that
+// did not open (that was reported) and for one that was long enough.
+void ReportShortFile(FILE* file, const char* file_name, long expected, const char* what_stays) {
+    if (file == nullptr) return;
+    long got = std::ftell(file);
+    if (got < 0 || got >= expected) return;
+    std::fprintf(stderr, "desert: \"%s\" ends early: %ld of %ld bytes read; %s\n", file_name, got,
+                 expected, what_stays);
+}
+
+// Where in the character's records byte `offset` of "anim.3d" falls, as "key frame block B,
+// part P, vertex V".
+std::string CharacterPlace(long offset) {
+    long record = offset / CharacterRecordBytes;
+    long block = record / CharacterVerticesPerKeyFrame;
+    long vertex = record % CharacterVerticesPerKeyFrame;
+    int part = 0;
+    while (part < PartCount - 1 && vertex >= 3 * PartTriangleCount[part])
+        vertex -= 3 * PartTriangleCount[part++];
+    return "key frame block " + std::to_string(block) + ", part " + std::to_string(part) +
+           ", vertex " + std::to_string(vertex);
 }
 
 void CloseAsset(FILE* file) {
@@ -93,6 +118,15 @@ void ReadStaticMesh(StaticMesh* mesh, const char* position_file, const char* nor
         ReadFloat(normals, &mesh->ny[k]);
         ReadFloat(normals, &mesh->nz[k]);
     }
+    const long expected = long(count) * MeshRecordBytes;
+    for (FILE* file : {positions, normals}) {
+        if (file == nullptr) continue;
+        const bool is_positions = file == positions;
+        long got = std::ftell(file);
+        std::string rest = std::string(is_positions ? "positions" : "normals") + " from record " +
+                           std::to_string(got / MeshRecordBytes) + " on stay zero";
+        ReportShortFile(file, is_positions ? position_file : normal_file, expected, rest.c_str());
+    }
     CloseAsset(positions);
     CloseAsset(normals);
 }
@@ -123,7 +157,8 @@ void LoadTexture(const char* file_name, uint32_t texture_name) {
     FILE* file = OpenAsset(file_name, "rb");
     if (file != nullptr) {
         size_t got = std::fread(block, 1, sizeof block, file);
-        (void)got;
+        std::string rest = "pixels from " + std::to_string(got / 3) + " on stay black";
+        ReportShortFile(file, file_name, TextureBytes, rest.c_str());
     }
     for (int i = 0; i < TextureBytes; i += 3) {
         unsigned char blue = block[i];
@@ -163,6 +198,13 @@ void LoadCharacterFrames() {
                 }
             }
         }
+    }
+
+    if (file != nullptr) {
+        long got = std::ftell(file);
+        std::string rest =
+            "the character's normals and positions from " + CharacterPlace(got) + " on stay zero";
+        ReportShortFile(file, CharacterFile, CharacterFileBytes, rest.c_str());
     }
 
     for (int i = 0; i < PartCount; ++i) {

@@ -27,8 +27,8 @@ inline constexpr TextureLoad TextureLoads[8] = {
 
 // Reads the first 49,152 bytes of the file (opened read-only) as 128x128 BGR pixels into the
 // named texture object, with nearest filtering and repeat wrapping, and enables 2D texturing;
-// leaves that texture bound. Bytes a short or missing file lacks are zero, so the texture
-// always gets an image. Needs a current GL context.
+// leaves that texture bound. Bytes a short or missing file lacks are zero (reported as below),
+// so the texture always gets an image. Needs a current GL context.
 void LoadTexture(const char* file_name, uint32_t texture_name);
 
 // --- Static meshes --------------------------------------------------------------------------
@@ -60,8 +60,10 @@ extern StaticMesh TerrainMesh;
 // The mesh and character readers take every float as 4 little-endian bytes, one read each;
 // entries a short file does not reach (a float cut by the end included) keep what they held,
 // zero at start.
-// A file that cannot be opened is read as empty and named on standard error, one line with
-// the working directory; nothing else is ever reported.
+// A file that cannot be opened (missing, or not a regular file) is read as empty and named on
+// standard error, one line with the working directory and the reason. A file that ends before
+// the reader has all it wants gets one line too: its name, the bytes read of the bytes
+// expected, and what stays zero. Nothing else is ever reported.
 
 // Opens of data files made by the readers since start, and how many of them found no file.
 // Scene set-up compares the two to tell a folder that holds no data at all.

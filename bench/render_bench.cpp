@@ -391,8 +391,23 @@ std::vector<unsigned char> FramePixels(const benchmark::State& state) {
     return pixels;
 }
 
+// GL operations in one frame: as the passes issue them, or packed for the replay. Every
+// benchmark reports the figure it stands for, so that every run carries the same counters
+// (the CSV output takes its columns from the first run and refuses runs with others).
+double FrameOps(bool packed) {
+    Stream saved = Captured;
+    Captured = Stream();
+    Capturing = true;
+    DrawPasses();
+    Capturing = false;
+    const size_t ops = packed ? Packed(Captured).ops.size() : Captured.ops.size();
+    Captured = saved;
+    return double(ops);
+}
+
 void BM_DrawPasses(benchmark::State& state) {
     SetViewport(state);
+    state.counters["ops"] = FrameOps(false);
     for (auto _ : state) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         DrawPasses();
@@ -429,6 +444,7 @@ void BM_ReplayStream(benchmark::State& state) {
 // The same two streams with GL left out: what the passes spend on their own arithmetic and
 // array reads against what reading the precomputed stream costs.
 void BM_DrawPassesWithoutGl(benchmark::State& state) {
+    state.counters["ops"] = FrameOps(false);
     Forwarding = false;
     for (auto _ : state) DrawPasses();
     Forwarding = true;
@@ -440,6 +456,7 @@ void BM_ReplayStreamWithoutGl(benchmark::State& state) {
     DrawPasses();
     Capturing = false;
     Captured = Packed(Captured);
+    state.counters["ops"] = double(Captured.ops.size());
     Forwarding = false;
     for (auto _ : state) Replay(Captured);
     Forwarding = true;

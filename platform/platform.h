@@ -269,6 +269,11 @@ uint32_t PlatformSoundRelease(SoundDeviceHandle device);
 
 // Opens a file named relative to the working directory with a standard mode string. When
 // no file has exactly that name, takes the file in the same folder whose name matches it
-// ignoring case (ASCII), the first in byte order if several do. Null when none opens; a
-// folder never opens.
+// ignoring case (ASCII), the first in byte order if several do; a name that exists but fails
+// to open for any reason but "missing" is not looked for in other spellings. Only regular files
+// open: anything else (folder, named pipe, socket, device) is refused without blocking. Null
+// when none opens, with errno set (ENOENT only when no file of that name exists).
 FILE* PlatformOpenFile(const char* file_name, const char* mode);
+// Why the last PlatformOpenFile that failed did, as the end of a one-line report: "it is a
+// folder, not a file", "it is a named pipe, not a file", ... or the system's text for errno.
+const char* PlatformLastOpenFailure();

@@ -2,7 +2,6 @@
 // events into the program's messages and keeps the window due for painting for as long as
 // it exists, so an empty peek always brings the next paint request.
 #include <SDL.h>
-#include <SDL_image.h>
 #include <SDL_syswm.h>
 #include <X11/Xutil.h>
 
@@ -16,8 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/cursor_file.h"
 #include "platform/platform.h"
 #include "platform/sdl_input.h"
+#include "platform/termination.h"
 
 struct PlatformDeviceContext {
     PlatformWindow* window;
@@ -119,6 +120,7 @@ bool EnsureVideo() {
         return false;
     }
     VideoReady = true;
+    InstallTerminationHandlers();
     return true;
 }
 
@@ -269,6 +271,10 @@ void Post(PlatformWindow* window, uint32_t message, uintptr_t wparam, intptr_t l
 // Moves SDL's pending events into the queue as messages.
 void PumpEvents() {
     if (!VideoReady) return;
+    // SIGTERM or SIGINT: closed as the window manager would close the window.
+    if (TakeTerminationRequest())
+        for (const auto& w : Windows)
+            if (w->alive) Post(w.get(), MessageClose, 0, 0);
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         switch (event.type) {
@@ -537,29 +543,14 @@ int PlatformMessageBox(WindowHandle owner, const char* text, const char* caption
 
 CursorHandle PlatformLoadCursorFromFile(const char* file_name) {
     if (!EnsureVideo()) return nullptr;
-    FILE* file = PlatformOpenFile(file_name, "rb");
-    if (file == nullptr) return nullptr;
-    // An icon or cursor directory: type 1 icon, 2 cursor; a cursor's first entry holds the
-    // hot spot, an icon points at its centre.
-    unsigned char header[16] = {};
-    size_t got = std::fread(header, 1, sizeof header, file);
-    std::rewind(file);
-    SDL_RWops* stream = SDL_RWFromFP(file, SDL_TRUE);
-    if (stream == nullptr) {
-        std::fclose(file);
-        return nullptr;
-    }
-    SDL_Surface* image = IMG_Load_RW(stream, 1);
-    if (image == nullptr) return nullptr;
-    int hot_x = image->w / 2, hot_y = image->h / 2;
-    if (got == sizeof header && header[2] == 2 && header[3] == 0) {
-        hot_x = header[10] | (header[11] << 8);
-        hot_y = header[12] | (header[13] << 8);
-        if (hot_x >= image->w) hot_x = image->w - 1;
-        if (hot_y >= image->h) hot_y = image->h - 1;
-    }
-    SDL_Cursor* cursor = SDL_CreateColorCursor(image, hot_x, hot_y);
-    SDL_FreeSurface(image);
+    // Only icon and cursor files, checked before decoding (see cursor_file.h).
+    CursorImage image;
+    if (!ReadCursorFile(file_name, &image)) return nullptr;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        image.rgba.data(), image.width, image.height, 32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (surface == nullptr) return nullptr;
+    SDL_Cursor* cursor = SDL_CreateColorCursor(surface, image.hot_x, image.hot_y);
+    SDL_FreeSurface(surface);
     if (cursor == nullptr) return nullptr;
     Cursors.push_back(std::make_unique<PlatformCursor>(PlatformCursor{cursor}));
     return Cursors.back().get();

@@ -37,9 +37,11 @@ int FirstNonZero(const float* field, int from, int to) {
     return FirstMismatch(field, from, to, [](int) { return 0.0f; });
 }
 
-// Texture files present (empty), so that a test's only missing files are its own.
+// Texture files present (black, full length), so that a test's only missing or short files
+// are its own.
 void WriteEmptyTextures() {
-    for (const TextureLoad& load : TextureLoads) WriteFile(load.file_name, {});
+    for (const TextureLoad& load : TextureLoads)
+        WriteFile(load.file_name, Bytes(size_t(TextureBytes), 0));
 }
 
 using MeshReaderTest = AssetDirTest;
@@ -163,6 +165,58 @@ TEST_F(MeshReaderTest, WrongCaseNamesAreFoundFirstInByteOrder) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(ArmMesh.px[10], MeshValue(10, 0, 3.0f));  // "ARM.3D" sorts before "Arm.3d"
     EXPECT_EQ(ArmMesh.nz[ArmRecordCount - 1], MeshValue(ArmRecordCount - 1, 2, 5.0f));
+}
+
+// A file that ends early gets one line: its name, the bytes read of the bytes expected, and
+// what stays zero; a complete or longer file gets none. The readers still fill what there is.
+TEST_F(MeshReaderTest, ShortFilesAreReportedOnceEachWithWhatStaysZero) {
+    struct Case {
+        const char* file;
+        size_t bytes;  // how much of a complete (or longer) file is written
+        void (*load)();
+        std::string report;
+    };
+    const size_t arm = size_t(ArmRecordCount) * MeshRecordBytes;
+    const size_t block = size_t(CharacterVerticesPerKeyFrame) * CharacterRecordBytes;
+    const size_t cut = 2 * block + 216 * CharacterRecordBytes + 10;  // part 1 of block 2
+    const Case cases[] = {
+        {"arm.3d", 100 * 12 + 5, LoadArmMeshes,
+         "desert: \"arm.3d\" ends early: 1205 of 84240 bytes read; positions from record 100 on "
+         "stay zero\n"},
+        {"armn.3d", 0, LoadArmMeshes,
+         "desert: \"armn.3d\" ends early: 0 of 84240 bytes read; normals from record 0 on stay "
+         "zero\n"},
+        {"arm.3d", arm + 7, LoadArmMeshes, ""},
+        {"anim.3d", cut, LoadCharacterFrames,
+         "desert: \"anim.3d\" ends early: 230122 of 562320 bytes read; the character's normals "
+         "and positions from key frame block 2, part 1, vertex 0 on stay zero\n"},
+        {"anim.3d", size_t(CharacterFileBytes), LoadCharacterFrames, ""},
+        {"arm.tga", 3000, LoadArmMeshes,
+         "desert: \"arm.tga\" ends early: 3000 of 49152 bytes read; pixels from 1000 on stay "
+         "black\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + ", " + std::to_string(c.bytes) + " bytes");
+        WriteEmptyTextures();
+        WriteFile("arm.3d", MeshFile(ArmRecordCount, 1.0f));
+        WriteFile("armn.3d", MeshFile(ArmRecordCount, 1.0f));
+        WriteFile("anim.3d", Bytes(size_t(CharacterFileBytes), 0));
+        Bytes content(c.bytes, 0);
+        for (size_t i = 0; i < content.size(); ++i) content[i] = uint8_t(i * 7 + 1);
+        WriteFile(c.file, content);
+        ResetAssetArrays();
+        testing::internal::CaptureStderr();
+        c.load();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.report);
+    }
+    // What the cut arm file held is in place, and the rest of its records is zero.
+    WriteFile("arm.3d", MeshFile(100, 1.0f));
+    ResetAssetArrays();
+    testing::internal::CaptureStderr();
+    LoadArmMeshes();
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(ArmMesh.pz[99], MeshValue(99, 2, 1.0f));
+    EXPECT_EQ(FirstNonZero(ArmMesh.px, 100, StaticMeshCapacity), -1);
 }
 
 // --- The character file ----------------------------------------------------------------------

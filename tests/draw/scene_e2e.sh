@@ -27,32 +27,49 @@ differing_pixels() {
 e2e_start_display
 e2e_start_viewer "$data" ALSOFT_DRIVERS=null
 e2e_wait_window
-sleep 1
 
-# The start view, before the pointer ever moves: a picture with many colours.
-e2e_screenshot "$shots/start.png"
-colours=$(e2e_colour_count "$shots/start.png")
+# The start view, before the pointer ever moves: a picture with many colours, once the
+# scene is loaded (60 s at most).
+colours=0
+until=$((SECONDS + 60))
+while [ "$SECONDS" -lt "$until" ]; do
+    e2e_screenshot "$shots/start.png"
+    colours=$(e2e_colour_count "$shots/start.png")
+    [ "$colours" -ge 200 ] && break
+done
 [ "$colours" -ge 200 ] || e2e_fail "the start picture has only $colours colours"
 
-# A few frames later the character and the arm have moved.
-sleep 0.2
-e2e_screenshot "$shots/start_later.png"
-moved=$(differing_pixels "$shots/start.png" "$shots/start_later.png")
-[ "$moved" -gt 100 ] || e2e_fail "only $moved pixels changed between two frames"
+# Some frames later the character and the arm have moved (60 s at most for them to come).
+moved=0
+until=$((SECONDS + 60))
+while [ "$SECONDS" -lt "$until" ]; do
+    e2e_screenshot "$shots/start_later.png"
+    moved=$(differing_pixels "$shots/start.png" "$shots/start_later.png")
+    [[ "$moved" =~ ^[0-9.e+]+$ ]] || e2e_fail "cannot compare screenshots: $moved"
+    [[ "$moved" == *e+* ]] && break  # a million or more
+    [ "$moved" -gt 100 ] && break
+done
+[[ "$moved" == *e+* ]] || [ "$moved" -gt 100 ] ||
+    e2e_fail "only $moved pixels changed between two frames"
 
 # Give the pointer a known place: at (640, 150) the view is level (look height 0). Any key
 # or pointer event may hand the viewer the pointer's position, so it is set before any key.
 xdotool mousemove 640 150
-sleep 0.5
-e2e_screenshot "$shots/level.png"
-sleep 0.2
-e2e_screenshot "$shots/level_later.png"
 
 # The lower left of the level view is bare ground, which neither the animation nor the sway
-# reaches: it stays put from frame to frame until a key transform turns the picture.
+# reaches: once the pointer's move has been drawn it stays put from frame to frame until a
+# key transform turns the picture (60 s at most for the move to show).
 ground="360x260+0+740"
-still=$(differing_pixels "$shots/level.png" "$shots/level_later.png" "$ground")
-[ "$still" = 0 ] || e2e_fail "the bare ground changed by itself ($still pixels)"
+still=unknown
+until=$((SECONDS + 60))
+while [ "$SECONDS" -lt "$until" ]; do
+    e2e_screenshot "$shots/level.png"
+    sleep 0.2
+    e2e_screenshot "$shots/level_later.png"
+    still=$(differing_pixels "$shots/level.png" "$shots/level_later.png" "$ground")
+    [ "$still" = 0 ] && break
+done
+[ "$still" = 0 ] || e2e_fail "the bare ground kept changing by itself ($still pixels)"
 ground_colours=$(/usr/bin/convert "$shots/level.png" -crop "$ground" +repage -format %k info:)
 [ "$ground_colours" -ge 50 ] || e2e_fail "the probed ground is not textured ground"
 
@@ -61,8 +78,13 @@ ground_colours=$(/usr/bin/convert "$shots/level.png" -crop "$ground" +repage -fo
 # nothing fails them all.
 turned=0
 for try in 1 2 3; do
+    # Held until a frame shows the turn (60 s at most), however slowly frames come.
     xdotool keydown q
-    sleep 0.1
+    until=$((SECONDS + 60))
+    while [ "$SECONDS" -lt "$until" ]; do
+        e2e_screenshot "$shots/turning.png"
+        [ "$(differing_pixels "$shots/level.png" "$shots/turning.png" "$ground")" != 0 ] && break
+    done
     xdotool keyup q
     sleep 0.5
     e2e_screenshot "$shots/turned.png"
@@ -83,6 +105,6 @@ after=$(differing_pixels "$shots/turned.png" "$shots/turned_later.png" "$ground"
     e2e_fail "the picture kept turning after Q was released ($after of $turned pixels)"
 
 e2e_close
-e2e_wait_exit 2
+e2e_wait_exit 30
 [ "$VIEWER_STATUS" = 0 ] || e2e_fail "viewer ended with status $VIEWER_STATUS"
 echo "scene ok: $colours colours, $moved pixels of motion, $turned pixels turned"

@@ -8,7 +8,8 @@
 #   e2e_screenshot FILE          saves the whole screen as PNG
 #   e2e_close                    sends the close request (WM_DELETE_WINDOW client message)
 #   e2e_wait_exit SECONDS        waits for the viewer to end; sets VIEWER_STATUS
-#   e2e_cpu_ticks                user+system clock ticks the viewer has used so far
+#   e2e_wait_frames              waits (60 s at most) until two screenshots differ
+#   e2e_differing_pixels A B [REGION]   pixels that differ between two pictures
 #   e2e_fail MESSAGE             reports and exits non-zero
 # Everything started here is stopped when the script exits.
 
@@ -66,7 +67,9 @@ e2e_start_display() {
 e2e_start_viewer() {
     local dir="$1"
     shift
-    (cd "$dir" && exec env "$@" "$DESERT_BIN") >"$E2E_TMP/viewer.log" 2>&1 &
+    # A background job of a script starts with SIGINT ignored; the viewer gets it as a
+    # terminal would give it.
+    (cd "$dir" && exec env --default-signal=INT "$@" "$DESERT_BIN") >"$E2E_TMP/viewer.log" 2>&1 &
     VIEWER_PID=$!
 }
 
@@ -104,8 +107,35 @@ e2e_wait_exit() {
     e2e_fail "viewer still running ${limit}s after the close request"
 }
 
-e2e_cpu_ticks() {
-    awk '{print $14 + $15}' "/proc/$VIEWER_PID/stat"
+# Pixels that differ between two pictures, in a region (WxH+X+Y) or the whole screen;
+# counts of a million or more come in exponent form.
+e2e_differing_pixels() {
+    local a="$1" b="$2" region="${3:-}"
+    if [ -n "$region" ]; then
+        /usr/bin/convert "$a" -crop "$region" +repage "$E2E_TMP/crop_a.png"
+        /usr/bin/convert "$b" -crop "$region" +repage "$E2E_TMP/crop_b.png"
+        a="$E2E_TMP/crop_a.png"
+        b="$E2E_TMP/crop_b.png"
+    fi
+    # compare writes the count to standard error and exits 1 when the pictures differ.
+    /usr/bin/compare -metric AE "$a" "$b" null: 2>&1 | cut -d' ' -f1
+}
+
+# Frames are being drawn: the screen changes (the data must animate, as the sample set's
+# character does). However slow the machine, only a viewer that stopped drawing fails this.
+e2e_wait_frames() {
+    local first="$E2E_TMP/frames_first.png" next="$E2E_TMP/frames_next.png"
+    local until=$((SECONDS + 60)) changed=0
+    e2e_screenshot "$first"
+    while [ "$SECONDS" -lt "$until" ]; do
+        kill -0 "$VIEWER_PID" 2>/dev/null || e2e_fail "viewer ended while it should draw"
+        e2e_screenshot "$next"
+        changed=$(e2e_differing_pixels "$first" "$next")
+        # A count ("0", "5321", or "1.2e+06" for large ones).
+        [[ "$changed" =~ ^[0-9.e+]+$ ]] || e2e_fail "cannot compare screenshots: $changed"
+        [ "$changed" != 0 ] && return 0
+    done
+    e2e_fail "the screen did not change in 60 s: no frames drawn"
 }
 
 # Number of distinct colours in a PNG.

@@ -32,17 +32,19 @@ inline void RemoveFuzzDirectory() {
     std::filesystem::remove_all(FuzzDirectory, ignored);
 }
 
-// Makes a fresh folder under /tmp the working directory (removed at exit), holding an empty
-// file for every texture so that the loaders' only input is the fuzzed one.
+// Makes a fresh folder under /tmp the working directory (removed at exit), holding a black
+// full-length file for every texture so that the loaders' only input is the fuzzed one.
 inline void EnterFuzzDirectory() {
     char pattern[] = "/tmp/desert-fuzz-XXXXXX";
     FUZZ_CHECK(mkdtemp(pattern) != nullptr);
     FUZZ_CHECK(chdir(pattern) == 0);
     FuzzDirectory = pattern;
     std::atexit(RemoveFuzzDirectory);
+    static const uint8_t black[TextureBytes] = {};
     for (const TextureLoad& load : TextureLoads) {
         FILE* file = std::fopen(load.file_name, "wb");
         FUZZ_CHECK(file != nullptr);
+        FUZZ_CHECK(std::fwrite(black, 1, sizeof black, file) == sizeof black);
         std::fclose(file);
     }
 }

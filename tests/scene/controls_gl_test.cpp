@@ -293,6 +293,32 @@ TEST_F(Controls, MouseLookSetsHeadingAndLookHeightOutright) {
     EXPECT_LT(Camera.yaw, -1000.0);
 }
 
+// The heading and look height to the last bit: computed in extended precision with the 0.2
+// taken as the double nearest it, then rounded once to double. The expected values were
+// worked out in exact rational arithmetic, rounding at each of those steps; any other
+// rounding of the 0.2 or of the sums misses some of them by an ulp.
+TEST_F(Controls, MouseLookGivesExactlyRoundedResults) {
+    struct Case {
+        uint16_t pixel;
+        double yaw;     // with the pointer at x = pixel
+        double height;  // with the pointer at y = pixel
+    };
+    const Case cases[] = {
+        {0, -0x1.0000000000000p+2, 0x1.4000000000000p+4},
+        {1, -0x1.01b4e81b4e81cp+2, 0x1.3dddddddddddep+4},
+        {7, -0x1.0bf258bf258bfp+2, 0x1.3111111111111p+4},
+        {150, -0x1.0000000000000p+3, 0.0},
+        {256, -0x1.5a740da740da8p+3, -0x1.c444444444444p+3},
+        {65535, -0x1.b5e6666666667p+10, -0x1.1070000000000p+13},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pixel);
+        MouseLook(c.pixel, c.pixel);
+        EXPECT_EQ(Camera.yaw, c.yaw);
+        EXPECT_EQ(Camera.target[1], c.height);
+    }
+}
+
 TEST_F(Controls, LookAtMultipliesWhatGluLookAtGives) {
     Camera.yaw = -2.2;
     Camera.eye[0] = 35.0;

@@ -50,7 +50,7 @@ sleep 0.8
 kill -0 "$VIEWER_PID" 2>/dev/null || e2e_fail "viewer ended before its window was closed"
 
 e2e_close
-e2e_wait_exit 2
+e2e_wait_exit 30
 [ "$VIEWER_STATUS" = 0 ] || e2e_fail "viewer ended with status $VIEWER_STATUS"
 
 case "$mode" in

@@ -9,6 +9,8 @@
 std::string EnsureTestDisplay();
 
 // Starts a private Xvfb of the given size and returns its display name (":N") and pid; the
-// caller stops it with StopXvfb. Empty name on failure.
+// caller stops it with StopXvfb. Empty name on failure. The server holds none of the
+// caller's descriptors (its output goes to /dev/null) and ends when the caller's thread
+// ends, in whatever way, if StopXvfb was never reached.
 std::string StartXvfb(int width, int height, int* pid);
 void StopXvfb(int pid);

@@ -221,12 +221,13 @@ void InspectFile(const std::string& folder, const DataFile& file, FileReport* re
     report->complete_size = 0;
     std::string path = folder + "/" + file.name;
     FILE* stream = PlatformOpenFile(path.c_str(), "rb");
+    // The viewer refuses anything but a regular file (without opening it): tell that apart
+    // from a file that is not there at all.
     struct stat st;
+    const bool refused = stream == nullptr && errno != ENOENT && stat(path.c_str(), &st) == 0 &&
+                         !S_ISREG(st.st_mode);
     if (stream == nullptr || fstat(fileno(stream), &st) != 0 || !S_ISREG(st.st_mode)) {
-        // A folder under the name does not open at all; anything else that opened is no
-        // plain file either.
-        bool folder_entry =
-            stream != nullptr || (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode));
+        bool folder_entry = stream != nullptr || refused;
         if (stream != nullptr) std::fclose(stream);
         report->verdict = FileMissing;
         report->line =
