@@ -9,7 +9,7 @@
 #   pixmap   a grip.ico holding the text of           30,000 x 30,000 pixels
 #            a 40,000 x 40,000 pixmap        svg      a grip.ico that is an SVG of 60,000 x 60,000
 #   fifo     grip.ico is a named pipe        fifo-data  anim.3d is a named pipe
-#   folder   terre.3d is a folder
+#   folder   terre.3d is a folder            cut      anim.3d and arm.tga cut short
 # With --alt-f4 (and --wm) the window is closed with the window manager's Alt+F4 key instead
 # of wmctrl; with --signal the viewer is sent that signal instead of a close request.
 source "$(dirname "$0")/lib.sh"
@@ -32,6 +32,7 @@ data="$E2E_TMP/data"
 "$SAMPLE_DATA_BIN" "$data" >/dev/null || e2e_fail "the sample data set could not be made"
 [ "$case_name" = sample ] || rm -f "$data/grip.ico"
 expected_report=""
+second_report=""
 case "$case_name" in
     none | missing | sample) ;;
     garbage) head -c 3000 /dev/urandom >"$data/grip.ico" ;;
@@ -58,6 +59,12 @@ case "$case_name" in
     folder)
         rm -f "$data/terre.3d" && mkdir "$data/terre.3d"
         expected_report="cannot open \"terre.3d\" in .*: it is a folder, not a file" ;;
+    cut)
+        # Key frames 2 and 3 and most of the arm's image are lost; the rest still animates.
+        truncate -s 300000 "$data/anim.3d"
+        truncate -s 1000 "$data/arm.tga"
+        expected_report="\"anim.3d\" ends early: 300000 of 562320 bytes read; .*"
+        second_report="\"arm.tga\" ends early: 1000 of 49152 bytes read; .*" ;;
     *) e2e_fail "unknown case $case_name" ;;
 esac
 
@@ -86,8 +93,8 @@ else
 fi
 e2e_wait_exit 30
 [ "$VIEWER_STATUS" = 0 ] || e2e_fail "viewer ended with status $VIEWER_STATUS"
-if [ -n "$expected_report" ]; then
-    [ "$(grep -c "^desert: $expected_report\$" "$E2E_TMP/viewer.log")" = 1 ] ||
-        e2e_fail "no single line saying: $expected_report"
-fi
+for report in "$expected_report" "$second_report"; do
+    [ -z "$report" ] || [ "$(grep -c "^desert: $report\$" "$E2E_TMP/viewer.log")" = 1 ] ||
+        e2e_fail "no single line saying: $report"
+done
 echo "viewer window ok ($wm $case_name ${alt_f4:+alt-f4} ${signal_name:+SIG$signal_name})"
