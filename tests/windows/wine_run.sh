@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Runs a Windows executable under Wine, in a Wine prefix kept in the build folder (never in
+# the user's home). The prefix is made on first use, once, under a lock, since several tests
+# may start at the same moment; a later run reuses it. WINEPREFIX may name another prefix.
+# With DESERT_TEST_DISPLAY set, the program runs on that X display.
+set -uo pipefail
+
+if [ -z "${WINEPREFIX:-}" ]; then
+    # The build folder is the nearest folder up from here that holds CMakeCache.txt.
+    dir=$PWD
+    while [ "$dir" != / ] && [ ! -f "$dir/CMakeCache.txt" ]; do dir=$(dirname "$dir"); done
+    [ -f "$dir/CMakeCache.txt" ] || { echo "wine_run.sh: no build folder above $PWD" >&2; exit 2; }
+    export WINEPREFIX="$dir/wine-prefix"
+fi
+export WINEDEBUG=${WINEDEBUG:--all}
+# No Mono or Gecko installer dialogs while the prefix is made.
+export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
+export WINEARCH=win64
+if [ -n "${DESERT_TEST_DISPLAY:-}" ]; then export DISPLAY=$DESERT_TEST_DISPLAY; fi
+
+wine=$(command -v wine64 || command -v wine || true)
+[ -x /usr/lib/wine/wine64 ] && wine=/usr/lib/wine/wine64
+[ -n "$wine" ] || { echo "wine_run.sh: wine is not installed" >&2; exit 2; }
+
+mkdir -p "$(dirname "$WINEPREFIX")"
+(
+    flock -w 300 9 || { echo "wine_run.sh: timed out waiting for the prefix lock" >&2; exit 2; }
+    if [ ! -f "$WINEPREFIX/.desert-ready" ]; then
+        rm -rf "$WINEPREFIX"
+        DISPLAY= "$wine" wineboot --init >/dev/null 2>&1
+        # wineboot returns before the registry is written out: wait for the server to finish.
+        wineserver -w
+        touch "$WINEPREFIX/.desert-ready"
+    fi
+) 9>"$WINEPREFIX.lock" || exit 2
+
+exec "$wine" "$@"
