@@ -14,6 +14,14 @@
 // Single-threaded byte reads without the stream lock.
 #define getc_unlocked(stream) _getc_nolock(stream)
 
+#include <signal.h>
+
+// Windows has no file-size-limit signal: signal() refuses this number with SIG_ERR and
+// nothing changes, which is right, since no write there raises one.
+#ifndef SIGXFSZ
+#define SIGXFSZ 25
+#endif
+
 #ifndef O_CLOEXEC
 #define O_CLOEXEC 0  // no inheritance across exec without it on Windows
 #endif
