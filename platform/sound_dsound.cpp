@@ -59,7 +59,8 @@ SoundResult PlatformSoundCreate(const void* device_id, SoundDeviceHandle* device
 // the priority level; that is what lets the primary buffer's format be set.
 SoundResult PlatformSoundSetCooperativeLevel(SoundDeviceHandle device, WindowHandle window,
                                              uint32_t level) {
-    if (device == nullptr) return SoundErrorInvalidParam;
+    // Windows refuses a null window; Wine accepts it. Refused here on both.
+    if (device == nullptr || window == nullptr) return SoundErrorInvalidParam;
     return ToDevice(device)->SetCooperativeLevel(reinterpret_cast<HWND>(window), level);
 }
 

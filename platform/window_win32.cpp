@@ -141,9 +141,15 @@ WindowHandle PlatformCreateWindow(uint32_t ex_style, const char* class_name, con
                                     create_param));
 }
 
+// SW_SHOWDEFAULT takes the show command of the process's start-up information, which is
+// "normal" when started from a console or Wine, and "normal" restores a window created
+// maximized. A window that is maximized when shown this way is shown maximized instead, so
+// the viewer covers the screen however it was started.
 int PlatformShowWindow(WindowHandle window, int show_command) {
     if (window == nullptr) return 0;
-    return ShowWindow(ToHwnd(window), show_command);
+    HWND hwnd = ToHwnd(window);
+    if (show_command == SW_SHOWDEFAULT && IsZoomed(hwnd)) show_command = SW_SHOWMAXIMIZED;
+    return ShowWindow(hwnd, show_command);
 }
 
 int PlatformUpdateWindow(WindowHandle window) {

@@ -2,7 +2,8 @@
 # Runs a Windows executable under Wine, in a Wine prefix kept in the build folder (never in
 # the user's home). The prefix is made on first use, once, under a lock, since several tests
 # may start at the same moment; a later run reuses it. WINEPREFIX may name another prefix.
-# With DESERT_TEST_DISPLAY set, the program runs on that X display.
+# With DESERT_TEST_DISPLAY set, the program runs on that X display; with DESERT_WINE_DISPLAY
+# set to "private", on an Xvfb of its own, started here and stopped when it ends.
 set -uo pipefail
 
 if [ -z "${WINEPREFIX:-}" ]; then
@@ -34,4 +35,15 @@ mkdir -p "$(dirname "$WINEPREFIX")"
     fi
 ) 9>"$WINEPREFIX.lock" || exit 2
 
+if [ "${DESERT_WINE_DISPLAY:-}" = private ]; then
+    log=$(mktemp)
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$log" >/dev/null 2>&1 &
+    xvfb=$!
+    trap 'kill $xvfb 2>/dev/null; wait $xvfb 2>/dev/null; rm -f "$log"' EXIT
+    for _ in $(seq 200); do [ -s "$log" ] && break; sleep 0.05; done
+    [ -s "$log" ] || { echo "wine_run.sh: Xvfb did not start" >&2; exit 2; }
+    export DISPLAY=":$(head -n1 "$log")"
+    "$wine" "$@"
+    exit $?
+fi
 exec "$wine" "$@"
