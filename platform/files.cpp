@@ -1,6 +1,7 @@
 // File opening shared by every reader: the exact name first, then a name that differs only
 // in letter case, for data copied from systems whose file names ignore case.
 #include <dirent.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstring>
@@ -9,6 +10,19 @@
 #include "platform/platform.h"
 
 namespace {
+
+// fopen also opens folders here; a folder is not a file, so it counts as not opened.
+FILE* OpenFileNotFolder(const char* path, const char* mode) {
+    FILE* file = std::fopen(path, mode);
+    if (file == nullptr) return nullptr;
+    struct stat info;
+    if (fstat(fileno(file), &info) == 0 && S_ISDIR(info.st_mode)) {
+        std::fclose(file);
+        errno = EISDIR;
+        return nullptr;
+    }
+    return file;
+}
 
 bool SameIgnoringCase(const char* a, const char* b) {
     for (; *a && *b; ++a, ++b) {
@@ -25,7 +39,7 @@ bool SameIgnoringCase(const char* a, const char* b) {
 
 FILE* PlatformOpenFile(const char* file_name, const char* mode) {
     if (file_name == nullptr || mode == nullptr || *file_name == '\0') return nullptr;
-    FILE* file = std::fopen(file_name, mode);
+    FILE* file = OpenFileNotFolder(file_name, mode);
     if (file != nullptr || errno != ENOENT) return file;
 
     std::string name(file_name);
@@ -51,5 +65,5 @@ FILE* PlatformOpenFile(const char* file_name, const char* mode) {
         return nullptr;
     }
     std::string path = slash == std::string::npos ? best : folder + best;
-    return std::fopen(path.c_str(), mode);
+    return OpenFileNotFolder(path.c_str(), mode);
 }

@@ -269,5 +269,6 @@ uint32_t PlatformSoundRelease(SoundDeviceHandle device);
 
 // Opens a file named relative to the working directory with a standard mode string. When
 // no file has exactly that name, takes the file in the same folder whose name matches it
-// ignoring case (ASCII), the first in byte order if several do. Null when none opens.
+// ignoring case (ASCII), the first in byte order if several do. Null when none opens; a
+// folder never opens.
 FILE* PlatformOpenFile(const char* file_name, const char* mode);

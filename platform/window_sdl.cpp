@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/sdl_input.h"
 
 struct PlatformDeviceContext {
     PlatformWindow* window;
@@ -216,17 +217,12 @@ SDL_Scancode ScancodeOf(int virtual_key) {
     }
 }
 
-intptr_t PackCoordinates(int x, int y) {
-    return intptr_t((uint32_t(x) & 0xFFFFu) | ((uint32_t(y) & 0xFFFFu) << 16));
-}
-
 // Client coordinates in the drawable's pixels (they differ from SDL's on high-DPI displays).
 void ToPixels(const PlatformWindow* window, int* x, int* y) {
     int points_w = 0, points_h = 0, pixels_w = 0, pixels_h = 0;
     SDL_GetWindowSize(window->sdl, &points_w, &points_h);
     SDL_GL_GetDrawableSize(window->sdl, &pixels_w, &pixels_h);
-    if (points_w > 0 && pixels_w > 0 && points_w != pixels_w) *x = *x * pixels_w / points_w;
-    if (points_h > 0 && pixels_h > 0 && points_h != pixels_h) *y = *y * pixels_h / points_h;
+    PointerToPixels(x, y, points_w, points_h, pixels_w, pixels_h);
 }
 
 void Post(PlatformWindow* window, uint32_t message, uintptr_t wparam, intptr_t lparam) {

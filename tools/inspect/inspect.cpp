@@ -218,7 +218,10 @@ void InspectFile(const std::string& folder, const DataFile& file, FileReport* re
     FILE* stream = PlatformOpenFile(path.c_str(), "rb");
     struct stat st;
     if (stream == nullptr || fstat(fileno(stream), &st) != 0 || !S_ISREG(st.st_mode)) {
-        bool folder_entry = stream != nullptr;
+        // A folder under the name does not open at all; anything else that opened is no
+        // plain file either.
+        bool folder_entry =
+            stream != nullptr || (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode));
         if (stream != nullptr) std::fclose(stream);
         report->verdict = FileMissing;
         report->line =
