@@ -4,6 +4,10 @@
 # may start at the same moment; a later run reuses it. WINEPREFIX may name another prefix.
 # With DESERT_TEST_DISPLAY set, the program runs on that X display; with DESERT_WINE_DISPLAY
 # set to "private", on an Xvfb of its own, started here and stopped when it ends.
+# With DESERT_WINE_UNMANAGED=yes the prefix is set up for an X server without a window
+# manager: Wine places, raises and focuses its windows itself (X11 Driver "Managed" = N), as
+# Windows does; otherwise nothing would give a full-screen window the keyboard focus. The
+# setting belongs to the prefix, so such runs want a prefix of their own.
 set -uo pipefail
 
 if [ -z "${WINEPREFIX:-}" ]; then
@@ -32,6 +36,12 @@ mkdir -p "$(dirname "$WINEPREFIX")"
         # wineboot returns before the registry is written out: wait for the server to finish.
         wineserver -w
         touch "$WINEPREFIX/.desert-ready"
+    fi
+    if [ "${DESERT_WINE_UNMANAGED:-}" = yes ] && [ ! -f "$WINEPREFIX/.desert-unmanaged" ]; then
+        DISPLAY= "$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f \
+            >/dev/null 2>&1 || exit 2
+        wineserver -w
+        touch "$WINEPREFIX/.desert-unmanaged"
     fi
 ) 9>"$WINEPREFIX.lock" || exit 2
 
