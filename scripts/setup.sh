@@ -8,6 +8,7 @@ packages=(
     libgl-dev libglu1-mesa-dev libgl1-mesa-dri
     googletest libgtest-dev libbenchmark-dev
     xvfb xauth openbox xdotool wmctrl x11-utils imagemagick procps
+    mingw-w64 g++-mingw-w64-x86-64 wine wine64
 )
 
 missing=()

@@ -7,7 +7,8 @@
 # With DESERT_WINE_UNMANAGED=yes the prefix is set up for an X server without a window
 # manager: Wine places, raises and focuses its windows itself (X11 Driver "Managed" = N), as
 # Windows does; otherwise nothing would give a full-screen window the keyboard focus. The
-# setting belongs to the prefix, so such runs want a prefix of their own.
+# setting belongs to the prefix, so such runs use a prefix of their own: the same name with
+# "-unmanaged" after it.
 set -uo pipefail
 
 if [ -z "${WINEPREFIX:-}" ]; then
@@ -17,6 +18,7 @@ if [ -z "${WINEPREFIX:-}" ]; then
     [ -f "$dir/CMakeCache.txt" ] || { echo "wine_run.sh: no build folder above $PWD" >&2; exit 2; }
     export WINEPREFIX="$dir/wine-prefix"
 fi
+[ "${DESERT_WINE_UNMANAGED:-}" = yes ] && export WINEPREFIX="$WINEPREFIX-unmanaged"
 export WINEDEBUG=${WINEDEBUG:--all}
 # No Mono or Gecko installer dialogs while the prefix is made.
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
