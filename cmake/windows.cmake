@@ -75,3 +75,6 @@ set(CPACK_GENERATOR ZIP)
 set(CPACK_STRIP_FILES TRUE)
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
 include(CPack)
+
+# The start-up and frame timing harness, for bench/windows_vs_linux.sh.
+desert_add_windows_program(desert-frame-timing SOURCES bench/frame_timing.cpp)

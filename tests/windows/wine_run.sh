@@ -47,7 +47,16 @@ mkdir -p "$(dirname "$WINEPREFIX")"
     fi
 ) 9>"$WINEPREFIX.lock" || exit 2
 
+# The Wine server keeps one desktop, on the display of the program that started it. A
+# program on a display of its own needs a server of its own: end the running one first (such
+# tests run alone, so it serves no other program).
+fresh_server() {
+    wineserver -k 2>/dev/null
+    wineserver -w 2>/dev/null
+}
+
 if [ "${DESERT_WINE_DISPLAY:-}" = private ]; then
+    fresh_server
     log=$(mktemp)
     Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$log" >/dev/null 2>&1 &
     xvfb=$!
