@@ -3,7 +3,8 @@
 # the user's home). The prefix is made on first use, once, under a lock, since several tests
 # may start at the same moment; a later run reuses it. WINEPREFIX may name another prefix.
 # With DESERT_TEST_DISPLAY set, the program runs on that X display; with DESERT_WINE_DISPLAY
-# set to "private", on an Xvfb of its own, started here and stopped when it ends.
+# set to "private", on an Xvfb of its own, started here and stopped when it ends; set to
+# "own", on the DISPLAY given, which belongs to the calling test alone (one program at a time).
 # With DESERT_WINE_UNMANAGED=yes the prefix is set up for an X server without a window
 # manager: Wine places, raises and focuses its windows itself (X11 Driver "Managed" = N), as
 # Windows does; otherwise nothing would give a full-screen window the keyboard focus. The
@@ -67,4 +68,5 @@ if [ "${DESERT_WINE_DISPLAY:-}" = private ]; then
     "$wine" "$@"
     exit $?
 fi
+[ "${DESERT_WINE_DISPLAY:-}" = own ] && fresh_server
 exec "$wine" "$@"
