@@ -17,6 +17,7 @@ run_packages=(
 test_packages=(
     googletest libgtest-dev libbenchmark-dev clang
     procps dpkg-dev file man-db
+    mingw-w64 g++-mingw-w64-x86-64 wine wine64
 )
 
 case "${1:-}" in

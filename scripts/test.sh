@@ -32,4 +32,7 @@ ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
 
 echo "== gcc build =="
 ctest --test-dir build -j"$jobs" --output-on-failure || status=1
+
+echo "== Windows build (mingw-w64, under Wine) =="
+scripts/test_windows.sh || status=1
 exit $status
