@@ -52,7 +52,10 @@ function(desert_add_windows_program name)
   endif()
 endfunction()
 
+add_subdirectory(command_line)
+
 desert_add_windows_program(desert GUI SOURCES shell/main.cpp)
+target_link_libraries(desert PRIVATE desert_command_line)
 
 add_subdirectory(tools)
 foreach(tool desert-sample-data desert-inspect desert-shapes)

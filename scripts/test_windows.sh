@@ -7,7 +7,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 jobs=$(nproc)
 
-cmake -S . -B build-windows --toolchain cmake/mingw-w64.cmake -DDESERT_WERROR=ON >/dev/null ||
+cmake -S . -B build-windows --toolchain cmake/mingw-w64.cmake -DDESERT_WERROR=ON -DDESERT_TESTS=ON >/dev/null ||
     exit 1
 cmake --build build-windows -j"$jobs" || exit 1
 
