@@ -11,19 +11,6 @@ mkdir -p "$shots"
 data="$E2E_TMP/data"
 "$SAMPLE_DATA_BIN" "$data" >/dev/null || e2e_fail "the sample data set could not be made"
 
-# Pixels that differ between two pictures, in a region (WxH+X+Y) or the whole screen.
-differing_pixels() {
-    local a="$1" b="$2" region="${3:-}"
-    if [ -n "$region" ]; then
-        /usr/bin/convert "$a" -crop "$region" +repage "$E2E_TMP/crop_a.png"
-        /usr/bin/convert "$b" -crop "$region" +repage "$E2E_TMP/crop_b.png"
-        a="$E2E_TMP/crop_a.png"
-        b="$E2E_TMP/crop_b.png"
-    fi
-    # compare writes the count to standard error and exits 1 when the pictures differ.
-    /usr/bin/compare -metric AE "$a" "$b" null: 2>&1 | cut -d' ' -f1
-}
-
 e2e_start_display
 e2e_start_viewer "$data" ALSOFT_DRIVERS=null
 e2e_wait_window
@@ -44,7 +31,7 @@ moved=0
 until=$((SECONDS + 60))
 while [ "$SECONDS" -lt "$until" ]; do
     e2e_screenshot "$shots/start_later.png"
-    moved=$(differing_pixels "$shots/start.png" "$shots/start_later.png")
+    moved=$(e2e_differing_pixels "$shots/start.png" "$shots/start_later.png")
     [[ "$moved" =~ ^[0-9.e+]+$ ]] || e2e_fail "cannot compare screenshots: $moved"
     [[ "$moved" == *e+* ]] && break  # a million or more
     [ "$moved" -gt 100 ] && break
@@ -66,7 +53,7 @@ while [ "$SECONDS" -lt "$until" ]; do
     e2e_screenshot "$shots/level.png"
     sleep 0.2
     e2e_screenshot "$shots/level_later.png"
-    still=$(differing_pixels "$shots/level.png" "$shots/level_later.png" "$ground")
+    still=$(e2e_differing_pixels "$shots/level.png" "$shots/level_later.png" "$ground")
     [ "$still" = 0 ] && break
 done
 [ "$still" = 0 ] || e2e_fail "the bare ground kept changing by itself ($still pixels)"
@@ -83,12 +70,12 @@ for try in 1 2 3; do
     until=$((SECONDS + 60))
     while [ "$SECONDS" -lt "$until" ]; do
         e2e_screenshot "$shots/turning.png"
-        [ "$(differing_pixels "$shots/level.png" "$shots/turning.png" "$ground")" != 0 ] && break
+        [ "$(e2e_differing_pixels "$shots/level.png" "$shots/turning.png" "$ground")" != 0 ] && break
     done
     xdotool keyup q
     sleep 0.5
     e2e_screenshot "$shots/turned.png"
-    turned=$(differing_pixels "$shots/level.png" "$shots/turned.png" "$ground")
+    turned=$(e2e_differing_pixels "$shots/level.png" "$shots/turned.png" "$ground")
     [ "$turned" -gt 1000 ] && break
 done
 [ "$turned" -gt 1000 ] || e2e_fail "holding Q did not turn the picture ($turned pixels)"
@@ -98,9 +85,9 @@ done
 # the probed region, is far less than the turn changed).
 sleep 0.5
 e2e_screenshot "$shots/turned_later.png"
-kept=$(differing_pixels "$shots/level.png" "$shots/turned_later.png" "$ground")
+kept=$(e2e_differing_pixels "$shots/level.png" "$shots/turned_later.png" "$ground")
 [ "$kept" -gt 1000 ] || e2e_fail "the picture went back after Q was released ($kept pixels)"
-after=$(differing_pixels "$shots/turned.png" "$shots/turned_later.png" "$ground")
+after=$(e2e_differing_pixels "$shots/turned.png" "$shots/turned_later.png" "$ground")
 [ $((after * 2)) -lt "$turned" ] ||
     e2e_fail "the picture kept turning after Q was released ($after of $turned pixels)"
 

@@ -16,6 +16,7 @@
 extern "C" {
 [[noreturn]] void __real_abort();
 FILE* __real_fopen(const char* name, const char* mode);
+FILE* __real_fdopen(int fd, const char* mode);
 int __real_fclose(FILE* file);
 }
 
@@ -53,6 +54,13 @@ extern "C" {
 
 FILE* __wrap_fopen(const char* name, const char* mode) {
     FILE* file = __real_fopen(name, mode);
+    if (InStartUp && file != nullptr) OpenFiles.push_back(file);
+    return file;
+}
+
+// The data files open as descriptors first (never blocking on a pipe), then as streams.
+FILE* __wrap_fdopen(int fd, const char* mode) {
+    FILE* file = __real_fdopen(fd, mode);
     if (InStartUp && file != nullptr) OpenFiles.push_back(file);
     return file;
 }
