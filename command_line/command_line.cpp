@@ -71,19 +71,19 @@ CommandLineResult ParseCommandLine(const ProgramUsage& usage,
             value = word.substr(equals + 1);
             has_value = true;
         }
-        const OptionSpec* spec = FindSpec(usage, name);
-        if (spec == nullptr) return Error("unknown option '" + name + "'");
-        if (spec->value_name == nullptr) {
+        const OptionSpec* option = FindSpec(usage, name);
+        if (option == nullptr) return Error("unknown option '" + name + "'");
+        if (option->value_name == nullptr) {
             if (has_value) return Error("option '" + name + "' takes no value");
         } else if (!has_value) {
             if (i + 1 == words.size() || LooksLikeOption(words[i + 1]))
-                return Error("option '" + name + "' needs a " + spec->value_name);
+                return Error("option '" + name + "' needs a " + option->value_name);
             value = words[++i];
             has_value = true;
         }
         if (has_value && value.empty())
-            return Error("option '" + name + "' needs a non-empty " + spec->value_name);
-        result.parsed.options.push_back({spec, value});
+            return Error("option '" + name + "' needs a non-empty " + option->value_name);
+        result.parsed.options.push_back({option, value});
     }
     const int count = static_cast<int>(result.parsed.operands.size());
     if (count > usage.max_operands)
@@ -98,10 +98,10 @@ std::string HelpText(const ProgramUsage& usage) {
     text += "\nOptions:\n";
     char line[160];
     for (int i = 0; i < usage.option_count; ++i) {
-        const OptionSpec& spec = usage.options[i];
-        std::string left = spec.name;
-        if (spec.value_name != nullptr) left += std::string(" ") + spec.value_name;
-        std::snprintf(line, sizeof line, "  %-18s %s\n", left.c_str(), spec.help);
+        const OptionSpec& option = usage.options[i];
+        std::string left = option.name;
+        if (option.value_name != nullptr) left += std::string(" ") + option.value_name;
+        std::snprintf(line, sizeof line, "  %-18s %s\n", left.c_str(), option.help);
         text += line;
     }
     std::snprintf(line, sizeof line, "  %-18s %s\n", "-h, --help", "show this help and exit");
