@@ -89,22 +89,28 @@ void AbortWithoutDialog(int) {
     _exit(3);
 }
 
-// A GUI program starts with no standard error unless its parent redirected it. When it has
-// none and was started from a console, its lines go to that console.
-void AttachStandardError() {
-    HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
-    if (error == nullptr || error == INVALID_HANDLE_VALUE) {
-        if (AttachConsole(ATTACH_PARENT_PROCESS)) {
-            FILE* reopened = std::freopen("CONOUT$", "w", stderr);
-            if (reopened != nullptr) setvbuf(stderr, nullptr, _IONBF, 0);
-        }
+bool HasHandle(DWORD which) {
+    HANDLE handle = GetStdHandle(which);
+    return handle != nullptr && handle != INVALID_HANDLE_VALUE;
+}
+
+// A GUI program starts with no standard output or error unless its parent redirected them.
+// When one is missing and the program was started from a console, its lines go to that
+// console (usage and version texts on output, reports on error).
+void AttachStandardStreams() {
+    const bool need_output = !HasHandle(STD_OUTPUT_HANDLE);
+    const bool need_error = !HasHandle(STD_ERROR_HANDLE);
+    if ((need_output || need_error) && AttachConsole(ATTACH_PARENT_PROCESS)) {
+        if (need_output) std::freopen("CONOUT$", "w", stdout);
+        if (need_error && std::freopen("CONOUT$", "w", stderr) != nullptr)
+            setvbuf(stderr, nullptr, _IONBF, 0);
     }
     std::signal(SIGABRT, AbortWithoutDialog);
 }
 
 // Runs before main, so that the first line written by any module reaches the console.
 __attribute__((constructor)) void StartBackend() {
-    AttachStandardError();
+    AttachStandardStreams();
 }
 
 }  // namespace
