@@ -1,6 +1,7 @@
 // A probe of the platform layer, run by tests/contract/contract.sh against each real backend.
-// It calls nothing but platform/platform.h and standard C++, so the same source builds for
-// every system. It prints one line per event of interest on standard output, flushed at once:
+// It calls nothing but platform/platform.h (with the table of polled keys) and standard C++,
+// so the same source builds for every system. It prints one line per event of interest on
+// standard output, flushed at once:
 //
 //   platform_contract            makes the window as the viewer does and runs the message loop:
 //                                  context made | context failed   (creation message)
@@ -18,36 +19,9 @@
 #include <cstring>
 
 #include "platform/platform.h"
+#include "tests/support/polled_keys.h"
 
 namespace {
-
-// The keys the viewer polls every frame.
-const int PolledKeys[] = {
-    VirtualKeyLeft,
-    VirtualKeyRight,
-    VirtualKeyDown,
-    VirtualKeyUp,
-    'A',
-    'Q',
-    'W',
-    'Z',
-    'I',
-    'O',
-    'P',
-    'K',
-    'L',
-    'M',
-    'F',
-    'V',
-    'B',
-    'C',
-    'Y',
-    'T',
-    'R',
-    'J',
-    'N',
-};
-constexpr int PolledKeyCount = sizeof(PolledKeys) / sizeof(PolledKeys[0]);
 
 bool Held[PolledKeyCount];  // the held bit last printed for each polled key
 int QuitSeen = 0;           // set by the destroy message, ends the loop

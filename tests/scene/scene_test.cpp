@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "shell/shell.h"
 #include "tests/support/fake_window.h"
 #include "tests/support/gl_recorder.h"
+#include "tests/support/polled_keys.h"
 
 namespace {
 
@@ -94,8 +96,7 @@ TEST_F(Scene, FrameClearsPollsDrawsFlushesAndSwaps) {
     ASSERT_EQ(swaps.size(), 2u);
     EXPECT_EQ(swaps[0].args[0], 0x1234);
     // The 23 keys are polled once per frame, in their fixed order, before any drawing.
-    const std::vector<int> order = {0x25, 0x27, 0x28, 0x26, 'A', 'Q', 'W', 'Z', 'I', 'O', 'P', 'K',
-                                    'L',  'M',  'F',  'V',  'B', 'C', 'Y', 'T', 'R', 'J', 'N'};
+    const std::vector<int> order(std::begin(PolledKeys), std::end(PolledKeys));
     std::vector<int> twice = order;
     twice.insert(twice.end(), order.begin(), order.end());
     EXPECT_EQ(fake_window::KeyQueries, twice);
@@ -133,7 +134,7 @@ TEST_F(Scene, KeyTransformsUseTheirFixedArguments) {
 
 TEST_F(Scene, OnlyTheHeldBitCounts) {
     fake_window::KeyState[int('C')] = KeyStatePressedSince;  // pressed and released since last time
-    fake_window::KeyState[0x25] = int16_t(0x7FFF);      // every bit but the held one
+    fake_window::KeyState[0x25] = int16_t(0x7FFF);           // every bit but the held one
     PollControls();
     EXPECT_EQ(Camera.yaw, 0.0);
     fake_window::KeyState[int('C')] = int16_t(0x8001);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "tests/support/polled_keys.h"
 
 namespace {
 
@@ -168,30 +169,7 @@ TEST(Win32Window, EveryPolledKeyReachesTheKeyStateAndTheKeyMessages) {
     WindowHandle window = MakeViewerWindow();
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(PumpUntil([&] { return GetForegroundWindow() == (HWND)window; }));
-    const int keys[] = {VirtualKeyLeft,
-                        VirtualKeyRight,
-                        VirtualKeyDown,
-                        VirtualKeyUp,
-                        'A',
-                        'Q',
-                        'W',
-                        'Z',
-                        'I',
-                        'O',
-                        'P',
-                        'K',
-                        'L',
-                        'M',
-                        'F',
-                        'V',
-                        'B',
-                        'C',
-                        'Y',
-                        'T',
-                        'R',
-                        'J',
-                        'N'};
-    for (int key : keys) {
+    for (int key : PolledKeys) {
         SCOPED_TRACE(key);
         Seen.clear();
         INPUT input = {};
@@ -204,7 +182,7 @@ TEST(Win32Window, EveryPolledKeyReachesTheKeyStateAndTheKeyMessages) {
         ASSERT_TRUE(PumpUntil([&] { return SawMessage(window, MessageKeyDown, key); }));
         EXPECT_NE(PlatformGetAsyncKeyState(key) & KeyStateHeld, 0);
         // No other polled key is held.
-        for (int other : keys) {
+        for (int other : PolledKeys) {
             if (other != key) {
                 EXPECT_EQ(PlatformGetAsyncKeyState(other) & KeyStateHeld, 0) << other;
             }
