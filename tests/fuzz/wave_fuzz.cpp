@@ -12,6 +12,7 @@
 #include "sound/sound.h"
 #include "tests/fuzz/fuzz_files.h"
 #include "tests/support/fake_sound.h"
+#include "tests/support/program_state.h"
 
 extern "C" {
 [[noreturn]] void __real_abort();
@@ -79,10 +80,7 @@ int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     WriteInput("attack1.wav", data, size);
     fake_sound::Reset();
     fake_sound::HasDevice = true;
-    SoundDevice = nullptr;
-    PrimaryBuffer = nullptr;
-    SoundReady = 0;
-    for (SoundSlot& slot : SoundTable) slot.first_buffer = slot.second_buffer = nullptr;
+    ResetSoundBank();
 
     static int window;
     volatile int ready = 0;

@@ -11,6 +11,7 @@
 #include "sound/sound.h"
 #include "tests/sound/wave_check.h"
 #include "tests/support/fake_sound.h"
+#include "tests/support/program_state.h"
 
 namespace {
 
@@ -38,10 +39,7 @@ protected:
     void SetUp() override {
         fake_sound::Reset();
         fake_sound::HasDevice = true;
-        SoundDevice = nullptr;
-        PrimaryBuffer = nullptr;
-        SoundReady = 0;
-        for (SoundSlot& slot : SoundTable) slot.first_buffer = slot.second_buffer = nullptr;
+        ResetSoundBank();
         WaveLoader = LoadWave;
         ASSERT_NE(getcwd(old_dir_, sizeof old_dir_), nullptr);
         char pattern[] = "/tmp/desert-sound-XXXXXX";

@@ -13,6 +13,7 @@
 #include "sound/sound.h"
 #include "tests/sound/openal_lock_split.h"
 #include "tests/sound/wave_check.h"
+#include "tests/support/program_state.h"
 
 namespace {
 
@@ -296,10 +297,7 @@ class OpenAlBankTest : public OpenAlTest {
 protected:
     void SetUp() override {
         OpenAlTest::SetUp();
-        SoundDevice = nullptr;
-        PrimaryBuffer = nullptr;
-        SoundReady = 0;
-        for (SoundSlot& slot : SoundTable) slot.first_buffer = slot.second_buffer = nullptr;
+        ResetSoundBank();
         ASSERT_NE(getcwd(old_dir_, sizeof old_dir_), nullptr);
         ASSERT_EQ(chdir(ScratchDir().c_str()), 0);
         samples_ = wave_check::NoiseSamples(6615, 11);  // 0.6 seconds

@@ -7,6 +7,7 @@
 #include "assets/assets.h"
 #include "draw/draw.h"
 #include "scene/scene.h"
+#include "sound/sound.h"
 
 // Zeroes every array the asset readers fill, as at program start.
 inline void ResetAssetArrays() {
@@ -29,4 +30,12 @@ inline void ResetPassState() {
     CurrentTexCoord = {0.0f, 0.0f};
     ArmSwayCounter = 0;
     Camera = {0.0, {0.0, 0.0, 0.0}, {0.0, 0.0, 1.0}};
+}
+
+// The sound bank as before its start-up: no device, no buffers, not ready.
+inline void ResetSoundBank() {
+    SoundDevice = nullptr;
+    PrimaryBuffer = nullptr;
+    SoundReady = 0;
+    for (SoundSlot& slot : SoundTable) slot.first_buffer = slot.second_buffer = nullptr;
 }
