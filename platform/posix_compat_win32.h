@@ -34,16 +34,3 @@ static inline int desert_mkdir(const char* path, int) {
     return _mkdir(path);
 }
 #define mkdir(path, mode) desert_mkdir(path, mode)
-
-// A new folder from a template ending in XXXXXX; the template is overwritten with its name.
-static inline char* mkdtemp(char* pattern) {
-    size_t length = strlen(pattern);
-    if (length < 6) return nullptr;
-    char* tail = pattern + length - 6;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        memcpy(tail, "XXXXXX", 6);
-        if (_mktemp_s(pattern, length + 1) != 0) return nullptr;
-        if (_mkdir(pattern) == 0) return pattern;
-    }
-    return nullptr;
-}

@@ -15,6 +15,7 @@
 
 #include "assets/assets.h"
 #include "tests/support/program_state.h"
+#include "tests/support/scratch_folder.h"
 
 using Bytes = std::vector<uint8_t>;
 
@@ -31,24 +32,19 @@ inline void WriteFile(const std::string& name, const Bytes& bytes) {
     ASSERT_TRUE(out.good()) << name;
 }
 
-// Runs each test in a fresh, world-searchable folder under /tmp with zeroed asset arrays,
-// and returns to the original working directory afterwards.
+// Runs each test in a fresh, world-searchable folder in the temporary folder with zeroed asset
+// arrays, and returns to the original working directory afterwards.
 class AssetDirTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/desert-assets-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
+        ASSERT_TRUE(EnterScratchFolder("desert-assets", &folder_));
+        dir_ = std::filesystem::current_path().string();
         std::filesystem::permissions(dir_, std::filesystem::perms(0755));
-        old_dir_ = std::filesystem::current_path();
-        std::filesystem::current_path(dir_);
         ResetAssetArrays();
     }
     void TearDown() override {
-        std::filesystem::current_path(old_dir_);
-        std::error_code ignored;
-        std::filesystem::remove_all(dir_, ignored);
+        EXPECT_TRUE(LeaveScratchFolder(&folder_));
     }
-    std::string dir_;
-    std::filesystem::path old_dir_;
+    ScratchFolder folder_;
+    std::string dir_;  // the folder as the readers see it (the working folder's own name)
 };

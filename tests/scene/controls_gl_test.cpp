@@ -20,6 +20,7 @@
 #include "tests/support/fake_sound.h"
 #include "tests/support/fake_window.h"
 #include "tests/support/real_gl.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -77,21 +78,18 @@ protected:
         fake_sound::Reset();
         Camera = CameraRecord{0.0, {0.0, 0.0, 0.0}, {0.0, 0.0, 1.0}};
         glMatrixMode(GL_MODELVIEW);
-        char pattern[] = "/tmp/desert-controls-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder = pattern;
-        ASSERT_EQ(chdir(folder.c_str()), 0);
+        ASSERT_TRUE(EnterScratchFolder("desert-controls", &folder));
     }
     void TearDown() override {
         DestroyRealGlContext();
-        std::system(("rm -rf " + folder).c_str());
+        EXPECT_TRUE(LeaveScratchFolder(&folder));
     }
     void Hold(std::initializer_list<int> keys) {
         for (int& k : held) k = 0;
         for (int k : keys) held[k] = 1;
         for (int i = 0; i < 256; ++i) fake_window::KeyState[i] = held[i] ? KeyStateHeld : 0;
     }
-    std::string folder;
+    ScratchFolder folder;
     int held[256] = {};
 };
 

@@ -17,6 +17,7 @@
 #include "tests/support/fake_window.h"
 #include "tests/support/gl_recorder.h"
 #include "tests/support/polled_keys.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -33,15 +34,12 @@ protected:
         ClearGlCalls();
         Camera = CameraRecord{0.0, {0.0, 0.0, 0.0}, {0.0, 0.0, 1.0}};
         // Set-up reads its files from the working directory: an empty one here.
-        char pattern[] = "/tmp/desert-scene-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder = pattern;
-        ASSERT_EQ(chdir(folder.c_str()), 0);
+        ASSERT_TRUE(EnterScratchFolder("desert-scene", &folder));
     }
     void TearDown() override {
-        std::system(("rm -rf " + folder).c_str());
+        EXPECT_TRUE(LeaveScratchFolder(&folder));
     }
-    std::string folder;
+    ScratchFolder folder;
 };
 
 TEST_F(Scene, SetUpIssuesTheFixedStateInOrderThenLoadsTheAssets) {

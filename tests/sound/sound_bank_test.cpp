@@ -12,6 +12,7 @@
 #include "tests/sound/wave_check.h"
 #include "tests/support/fake_sound.h"
 #include "tests/support/program_state.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -41,17 +42,11 @@ protected:
         fake_sound::HasDevice = true;
         ResetSoundBank();
         WaveLoader = LoadWave;
-        ASSERT_NE(getcwd(old_dir_, sizeof old_dir_), nullptr);
-        char pattern[] = "/tmp/desert-sound-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-        ASSERT_EQ(chdir(dir_.c_str()), 0);
+        ASSERT_TRUE(EnterScratchFolder("desert-sound", &folder_));
         samples_ = wave_check::NoiseSamples(200, 7);
     }
     void TearDown() override {
-        ASSERT_EQ(chdir(old_dir_), 0);
-        std::string command = "rm -rf '" + dir_ + "'";
-        ASSERT_EQ(system(command.c_str()), 0);
+        EXPECT_TRUE(LeaveScratchFolder(&folder_));
     }
     void WriteWave(const std::vector<uint8_t>& bytes, const char* name = "attack1.wav") {
         ASSERT_TRUE(WriteFile(name, bytes));
@@ -67,8 +62,7 @@ protected:
         fake_sound::Calls.clear();
     }
     std::vector<uint8_t> samples_;
-    std::string dir_;
-    char old_dir_[PATH_MAX];
+    ScratchFolder folder_;
 };
 
 // --- Start ------------------------------------------------------------------------------------
