@@ -6,7 +6,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -22,11 +25,25 @@ using wave_check::Copy;
 
 constexpr int CaptureRate = 22050;  // the device's output: mono 16-bit at twice the buffers' rate
 
-std::string ScratchDir() {
+// This process's folder for OpenAL's settings and capture, removed when the process ends.
+std::string& ScratchDirName() {
     static std::string dir;
+    return dir;
+}
+
+void RemoveScratchDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(ScratchDirName(), ignored);
+}
+
+std::string ScratchDir() {
+    std::string& dir = ScratchDirName();
     if (dir.empty()) {
         char pattern[] = "/tmp/desert-openal-XXXXXX";
-        if (mkdtemp(pattern) != nullptr) dir = pattern;
+        if (mkdtemp(pattern) != nullptr) {
+            dir = pattern;
+            std::atexit(RemoveScratchDir);
+        }
     }
     return dir;
 }
